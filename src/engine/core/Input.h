@@ -1,0 +1,91 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    Vec2 deltaPosition;  // movement since the last frame
+    enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+};
+
+// Per-frame input. Events are queued from outside (the runner, a front end)
+// and take effect when the next frame reads them, so a replay is exact.
+class Input {
+public:
+    // Queued; applied by BeginFrame in the order given.
+    void QueueKey(const std::string& key, bool down) { queue_.push_back({Ev::Key, key, down, {}, 0, {}}); }
+    void QueueButton(const std::string& name, bool down) { queue_.push_back({Ev::Button, name, down, {}, 0, {}}); }
+    void QueuePointerButton(int button, bool down) { queue_.push_back({Ev::Pointer, {}, down, {}, button, {}}); }
+    void QueuePointerMove(Vec2 pos) { queue_.push_back({Ev::Move, {}, false, pos, 0, {}}); }
+    void QueueTouches(std::vector<Vec2> touches) { queue_.push_back({Ev::Touches, {}, false, {}, 0, std::move(touches)}); }
+    // A press now and its release one frame later.
+    void QueueKeyTap(const std::string& key);
+    bool HasQueued() const { return !queue_.empty() || !later_.empty(); }
+
+    void BeginFrame();
+
+    bool GetKey(const std::string& key) const { return Has(held_, key); }
+    bool GetKeyDown(const std::string& key) const { return Has(down_, key); }
+    bool GetKeyUp(const std::string& key) const { return Has(up_, key); }
+    bool GetButton(const std::string& name) const { return Has(heldButtons_, name); }
+    bool GetButtonDown(const std::string& name) const { return Has(downButtons_, name); }
+    bool GetButtonUp(const std::string& name) const { return Has(upButtons_, name); }
+    bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
+    bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
+    bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+    bool AnyKeyDown() const { return !down_.empty() || !downButtons_.empty() || mouseDown_[0] || mouseDown_[1] || mouseDown_[2]; }
+    Vec2 MousePosition() const { return mouse_; }
+    const std::vector<Touch>& Touches() const { return touches_; }
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+
+    // Events for the frame after this one (a tap's release).
+    void QueueLater(const std::string& key, bool down, bool isButton);
+    void QueuePointerLater(int button, bool down);
+
+private:
+    enum class Ev { Key, Button, Pointer, Move, Touches };
+    struct Event {
+        Ev kind;
+        std::string name;
+        bool down;
+        Vec2 pos;
+        int button;
+        std::vector<Vec2> touches;
+    };
+    static bool Has(const std::vector<std::string>& v, const std::string& k);
+    static void Put(std::vector<std::string>& v, const std::string& k);
+    static void Drop(std::vector<std::string>& v, const std::string& k);
+
+    std::vector<Event> queue_, later_;
+    std::vector<std::string> held_, down_, up_;
+    std::vector<std::string> heldButtons_, downButtons_, upButtons_;
+    bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
+    Vec2 mouse_;
+    std::vector<Touch> touches_;
+};
+
+enum class Platform { Desktop, Android, IPhone };
+enum class Orientation { LandscapeLeft, LandscapeRight, Portrait };
+
+struct Screen {
+    int width = 1920;
+    int height = 1080;
+    Rect safeArea{0, 0, 1920, 1080};
+    Orientation orientation = Orientation::LandscapeLeft;
+    float dpi = 96;
+};
+
+struct PlatformInfo {
+    Platform platform = Platform::Desktop;
+    std::string operatingSystem = "Linux";
+    std::string systemLanguage = "English";
+    bool isEditor = false;
+    bool IsMobile() const { return platform != Platform::Desktop; }
+};
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#include "engine/core/Object.h"
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Object::SetActive(bool on) {
+    if (activeSelf_ == on || destroyed_) return;
+    activeSelf_ = on;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    bool was = activeInHierarchy_;
+    bool now = on && parentActive;
+    if (was == now) return;
+    UpdateActiveInHierarchy(parentActive);
+    if (now)
+        world_->OnActivated(*this);
+    else
+        world_->OnDeactivated(*this);
+}
+
+void Object::UpdateActiveInHierarchy(bool parentActive) {
+    activeInHierarchy_ = activeSelf_ && parentActive;
+    for (auto* c : children_) c->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+void Object::SetParent(Object* parent) {
+    if (parent == parent_ || parent == this || destroyed_) return;
+    for (Object* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    Vec3 worldPos = Position();
+    if (parent_)
+        std::erase(parent_->children_, this);
+    else if (scene_)
+        std::erase(scene_->roots_, this);
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(this);
+        SetSceneRecursive(parent->scene_);
+    } else if (scene_) {
+        scene_->roots_.push_back(this);
+    }
+    SetPosition(worldPos);
+    bool was = activeInHierarchy_;
+    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+    if (was != activeInHierarchy_) {
+        if (activeInHierarchy_)
+            world_->OnActivated(*this);
+        else
+            world_->OnDeactivated(*this);
+    }
+}
+
+Object* Object::FindChild(std::string_view path) const {
+    const Object* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Object* next = nullptr;
+        for (auto* c : cur->children_)
+            if (!c->destroyed_ && c->name_ == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(cur);
+}
+
+void Object::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto* c : children_) c->SetSceneRecursive(scene);
+}
+
+std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
+
+namespace {
+Vec3 Rotate(Vec3 v, float degrees) {
+    if (degrees == 0) return v;
+    float r = degrees * 3.14159265358979f / 180.f;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+}  // namespace
+
+Vec3 Object::Position() const {
+    Vec3 p = transform.localPosition;
+    for (const Object* o = parent_; o; o = o->parent_) {
+        const Transform& t = o->transform;
+        p = {p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z};
+        p = Rotate(p, t.localRotation.z) + t.localPosition;
+    }
+    return p;
+}
+
+void Object::SetPosition(Vec3 world) {
+    if (!parent_) {
+        transform.localPosition = world;
+        return;
+    }
+    Vec3 origin = parent_->Position();
+    Vec3 scale = parent_->LossyScale();
+    float rot = 0;
+    for (const Object* o = parent_; o; o = o->parent_) rot += o->transform.localRotation.z;
+    Vec3 d = Rotate(world - origin, -rot);
+    auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
+    transform.localPosition = {div(d.x, scale.x), div(d.y, scale.y), div(d.z, scale.z)};
+}
+
+Vec3 Object::LossyScale() const {
+    Vec3 s = transform.localScale;
+    for (const Object* o = parent_; o; o = o->parent_)
+        s = {s.x * o->transform.localScale.x, s.y * o->transform.localScale.y, s.z * o->transform.localScale.z};
+    return s;
+}
+
+bool Object::SendMessage(const std::string& handler, const HandlerArg& arg) {
+    bool handled = false;
+    // Index loop: a handler may add components to this object.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroyed_ || !c->desc_) continue;
+        const HandlerDesc* h = c->desc_->FindHandler(handler);
+        if (!h) continue;
+        handled = true;
+        HandlerArg a = arg;
+        if (h->arg == ArgKind::Int && a.kind == HandlerArg::Kind::Text) {
+            try {
+                a.i = std::stoi(a.s);
+            } catch (...) {
+                world_->GetLog().Warning("handler \"" + handler + "\" on " + name_ + " wants an integer, got \"" +
+                                         a.s + "\"");
+                continue;
+            }
+        } else if (h->arg == ArgKind::Text && a.kind == HandlerArg::Kind::Int) {
+            a.s = std::to_string(a.i);
+        }
+        try {
+            h->call(*c, a);
+        } catch (const std::exception& e) {
+            world_->GetLog().Error("handler \"" + handler + "\" on " + name_ + " failed: " + e.what());
+        }
+    }
+    if (!handled) world_->GetLog().Warning("no handler \"" + handler + "\" on " + name_);
+    return handled;
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Scene;
+class World;
+
+struct Transform {
+    Vec3 localPosition;
+    Vec3 localRotation;  // Euler angles in degrees; 2D uses z
+    Vec3 localScale{1, 1, 1};
+};
+
+class Object : public Tracked {
+public:
+    const std::string& Name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+
+    Object* Parent() const { return parent_; }
+    const std::vector<Object*>& Children() const { return children_; }
+    void SetParent(Object* parent);
+    Object* FindChild(std::string_view path) const;  // "a/b/c" below this object
+    std::string Path() const;                        // from the scene root
+    Scene* GetScene() const { return scene_; }
+    World& GetWorld() const { return *world_; }
+    bool IsDestroyed() const { return destroyed_; }
+
+    Transform transform;
+    Vec3 Position() const;  // world position (parents' offsets, scales and z rotations)
+    void SetPosition(Vec3 world);
+    Vec3 LossyScale() const;
+
+    template <class T, class... A>
+    T& AddComponent(A&&... args);
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto* ch : children_) ch->CollectInChildren(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Calls the by-name handler on every component of this object that has
+    // one. Returns false (and logs a warning) when none does.
+    bool SendMessage(const std::string& handler, const HandlerArg& arg = {});
+
+private:
+    friend class World;
+    friend class Component;
+    Object() = default;
+
+    void UpdateActiveInHierarchy(bool parentActive);
+    void SetSceneRecursive(Scene* scene);
+
+    std::string name_;
+    World* world_ = nullptr;
+    Scene* scene_ = nullptr;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    uint64_t seq_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+
+template <class T>
+T* FieldCodec<Ref<T>>::ResolveComponent(Object& o) {
+    return o.GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+
+namespace engine {
+
+// Anything that can be pointed at by a weak reference: scene objects and
+// components. The token dies with the target, so a Ref never dangles.
+class Tracked {
+public:
+    Tracked() : alive_(std::make_shared<char>(0)) {}
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+    virtual ~Tracked() = default;
+    bool IsAlive() const { return alive_ != nullptr; }
+    std::weak_ptr<char> Token() const { return alive_; }
+
+protected:
+    void Kill() { alive_.reset(); }
+
+private:
+    std::shared_ptr<char> alive_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : ptr_(target) {
+        if (target) token_ = static_cast<const Tracked*>(target)->Token();
+    }
+    template <class U>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+
+    T* Get() const { return ptr_ && !token_.expired() ? ptr_ : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    void Reset() { ptr_ = nullptr; token_.reset(); }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<char> token_;
+};
+
+}  // namespace engine

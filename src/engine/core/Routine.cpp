@@ -1,0 +1,201 @@
+#include "engine/core/Routine.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    auto& p = h.promise();
+    p.finished = true;
+    if (p.sched) p.sched->OnFinished(p);
+    promise_type* parent = p.parent;
+    if (parent && !parent->stopped && !parent->finished && parent->child == &p) {
+        parent->child = nullptr;
+        parent->wait = WaitKind::Running;
+        return Handle::from_promise(*parent);
+    }
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+    auto& pp = parent.promise();
+    auto& cp = child.promise();
+    cp.parent = &pp;
+    pp.child = &cp;
+    pp.wait = WaitKind::Child;
+    pp.sched->Register(cp, pp.owner);
+    if (pp.stopped) {
+        cp.stopped = true;
+        return std::noop_coroutine();
+    }
+    return child;
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    if (sched) sched->ReportException(*this);
+}
+
+namespace {
+Routine::WaitAwaiter Wait(Routine::promise_type& p, WaitKind kind, double seconds, double start) {
+    const auto& c = p.sched->GetClock();
+    p.wait = kind;
+    p.waitFrame = c.frame;
+    p.waitStart = start;
+    p.waitFor = seconds;
+    if (kind == WaitKind::EndOfFrame && c.pastEndOfFrame) p.waitFrame = c.frame + 1;
+    return {&p};
+}
+}  // namespace
+
+Routine::WaitAwaiter Routine::promise_type::await_transform(Seconds s) noexcept {
+    return Wait(*this, WaitKind::GameTime, s.seconds, sched->GetClock().time);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(RealSeconds s) noexcept {
+    return Wait(*this, WaitKind::RealTime, s.seconds, sched->GetClock().realtime);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) noexcept {
+    return Wait(*this, WaitKind::NextFrame, 0, 0);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(EndOfFrame) noexcept {
+    return Wait(*this, WaitKind::EndOfFrame, 0, 0);
+}
+
+void RoutineScheduler::Register(Routine::promise_type& p, Component* owner) {
+    p.sched = this;
+    p.owner = owner;
+    p.id = ++nextId_;
+    if (owner) ++owner->liveRoutines_;
+    list_.push_back(&p);
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
+    Routine::Handle h = r.Release();
+    if (!h) return {};
+    Register(h.promise(), owner);
+    RoutineHandle handle{h.promise().id};
+    Resume(&h.promise());
+    if (depth_ == 0) Compact();
+    return handle;
+}
+
+void RoutineScheduler::Resume(Routine::promise_type* p) {
+    p->wait = WaitKind::Running;
+    ++depth_;
+    Routine::Handle::from_promise(*p).resume();
+    --depth_;
+}
+
+void RoutineScheduler::OnFinished(Routine::promise_type& p) {
+    p.wait = WaitKind::Running;
+    dirty_ = true;
+}
+
+void RoutineScheduler::ReportException(Routine::promise_type& p) {
+    std::string what = "unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    // The whole chain ends: a parent must not carry on past a failed step.
+    for (auto* q = p.parent; q; q = q->parent) MarkStopped(q);
+    if (p.owner)
+        p.owner->GetWorld().GetLog().Error("routine of " + p.owner->GetObject().Name() + " failed: " + what);
+}
+
+void RoutineScheduler::MarkStopped(Routine::promise_type* p) {
+    for (; p; p = p->child) {
+        p->stopped = true;
+        dirty_ = true;
+    }
+}
+
+void RoutineScheduler::Stop(RoutineHandle h) {
+    if (!h) return;
+    for (auto* p : list_)
+        if (p->id == h.id) {
+            MarkStopped(p);
+            break;
+        }
+    if (depth_ == 0) Compact();
+}
+
+void RoutineScheduler::StopAllOf(const Component* owner) {
+    if (owner->liveRoutines_ == 0) return;
+    for (auto* p : list_)
+        if (p->owner == owner && !p->stopped) MarkStopped(p);
+    if (depth_ == 0) Compact();
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle h) const {
+    for (auto* p : list_)
+        if (p->id == h.id) return !p->stopped && !p->finished;
+    return false;
+}
+
+void RoutineScheduler::ResumeDue() {
+    const Clock& c = *clock_;
+    // Index loop: routines started while resuming are appended and checked too,
+    // but their waits began this frame, so they are not due before the next.
+    for (size_t i = 0; i < list_.size(); ++i) {
+        Routine::promise_type* p = list_[i];
+        if (p->stopped || p->finished || c.frame <= p->waitFrame) continue;
+        bool due = false;
+        switch (p->wait) {
+            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::GameTime: due = c.time - p->waitStart + 1e-9 >= p->waitFor; break;
+            case WaitKind::RealTime: due = c.realtime - p->waitStart + 1e-9 >= p->waitFor; break;
+            default: break;
+        }
+        if (due) Resume(p);
+    }
+    Compact();
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+    const Clock& c = *clock_;
+    for (size_t i = 0; i < list_.size(); ++i) {
+        Routine::promise_type* p = list_[i];
+        if (p->stopped || p->finished || p->wait != WaitKind::EndOfFrame || p->waitFrame > c.frame) continue;
+        Resume(p);
+    }
+    Compact();
+}
+
+size_t RoutineScheduler::LiveCount() const {
+    size_t n = 0;
+    for (auto* p : list_) n += (!p->stopped && !p->finished) ? 1 : 0;
+    return n;
+}
+
+void RoutineScheduler::Compact() {
+    if (!dirty_ || depth_ > 0) return;
+    dirty_ = false;
+    size_t w = 0;
+    for (size_t i = 0; i < list_.size(); ++i) {
+        Routine::promise_type* p = list_[i];
+        if (p->stopped || p->finished) {
+            if (p->owner) --p->owner->liveRoutines_;
+            Routine::Handle::from_promise(*p).destroy();
+        } else {
+            list_[w++] = p;
+        }
+    }
+    list_.resize(w);
+}
+
+void RoutineScheduler::DestroyAll() {
+    for (auto* p : list_) {
+        if (p->owner) --p->owner->liveRoutines_;
+        Routine::Handle::from_promise(*p).destroy();
+    }
+    list_.clear();
+}
+
+}  // namespace engine

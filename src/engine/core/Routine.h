@@ -1,0 +1,151 @@
+#pragma once
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class RoutineScheduler;
+
+// Waits a routine may co_await. Each co_await is written as a statement of its
+// own (see the coroutine notes in docs/engine.md).
+struct Seconds {
+    double seconds;
+    explicit Seconds(double s) : seconds(s) {}
+};
+struct RealSeconds {
+    double seconds;
+    explicit RealSeconds(double s) : seconds(s) {}
+};
+struct NextFrame {};
+struct EndOfFrame {};
+
+enum class WaitKind : uint8_t { Running, NextFrame, GameTime, RealTime, EndOfFrame, Child };
+
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+class [[nodiscard]] Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() noexcept {}
+    };
+    struct WaitAwaiter {
+        promise_type* p;
+        bool await_ready() noexcept { return false; }
+        void await_suspend(Handle) noexcept {}
+        void await_resume() noexcept {}
+    };
+    struct ChildAwaiter {
+        Handle child;
+        bool await_ready() noexcept { return !child; }
+        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        void await_resume() noexcept {}
+    };
+
+    struct promise_type {
+        RoutineScheduler* sched = nullptr;
+        Component* owner = nullptr;
+        promise_type* parent = nullptr;
+        promise_type* child = nullptr;
+        uint64_t id = 0;
+        uint64_t waitFrame = 0;
+        double waitStart = 0;
+        double waitFor = 0;
+        WaitKind wait = WaitKind::Running;
+        bool stopped = false;
+        bool finished = false;
+
+        Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+
+        WaitAwaiter await_transform(Seconds s) noexcept;
+        WaitAwaiter await_transform(RealSeconds s) noexcept;
+        WaitAwaiter await_transform(NextFrame) noexcept;
+        WaitAwaiter await_transform(EndOfFrame) noexcept;
+        ChildAwaiter await_transform(Routine&& nested) noexcept { return ChildAwaiter{nested.Release()}; }
+        ChildAwaiter await_transform(Routine& nested) noexcept { return ChildAwaiter{nested.Release()}; }
+    };
+
+    Routine() = default;
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
+    explicit operator bool() const { return static_cast<bool>(h_); }
+    Handle Release() { return std::exchange(h_, {}); }
+
+private:
+    explicit Routine(Handle h) : h_(h) {}
+    Handle h_;
+};
+
+// The world's list of live routines, resumed in the order they were started.
+// It owns every coroutine frame once started; frames are destroyed only when
+// no routine is executing, so a routine may stop itself or its siblings.
+class RoutineScheduler {
+public:
+    struct Clock {
+        uint64_t frame = 0;
+        double time = 0;
+        double realtime = 0;
+        bool pastEndOfFrame = false;  // end-of-frame waits asked now go to the next frame
+    };
+
+    RoutineScheduler() { list_.reserve(256); }
+    ~RoutineScheduler() { DestroyAll(); }
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    void SetClock(const Clock* clock) { clock_ = clock; }
+    const Clock& GetClock() const { return *clock_; }
+
+    RoutineHandle Start(Component* owner, Routine r);
+    void Stop(RoutineHandle h);
+    void StopAllOf(const Component* owner);
+    bool IsRunning(RoutineHandle h) const;
+
+    void ResumeDue();         // frame step: waits on time and next frame
+    void ResumeEndOfFrame();  // after rendering
+    size_t LiveCount() const;
+    void DestroyAll();
+
+    // Used by the promise.
+    void Register(Routine::promise_type& p, Component* owner);
+    void OnFinished(Routine::promise_type& p);
+    void ReportException(Routine::promise_type& p);
+
+private:
+    void Resume(Routine::promise_type* p);
+    void MarkStopped(Routine::promise_type* p);
+    void Compact();
+
+    std::vector<Routine::promise_type*> list_;
+    const Clock* clock_ = nullptr;
+    uint64_t nextId_ = 0;
+    int depth_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,349 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Component;
+class Object;
+class World;
+class Scene;
+using Json = nlohmann::json;
+
+// A content problem: names the file and the object path. Never a crash.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The argument of a by-name handler: none, one integer or one text.
+struct HandlerArg {
+    enum class Kind { None, Int, Text } kind = Kind::None;
+    int i = 0;
+    std::string s;
+    static HandlerArg Int(int v) { return {Kind::Int, v, {}}; }
+    static HandlerArg Text(std::string v) { return {Kind::Text, 0, std::move(v)}; }
+    std::string Describe() const;
+};
+
+// Where a field is being read, for messages and for references that can only
+// be resolved once every object of the scene exists.
+struct FieldContext {
+    World* world = nullptr;
+    Scene* scene = nullptr;
+    const AssetStore* assets = nullptr;
+    std::string file;
+    std::string objectPath;
+    std::string field;
+    std::vector<std::function<void()>>* deferred = nullptr;
+
+    [[noreturn]] void Fail(const std::string& why) const;
+    Object* ResolveObject(const std::string& path) const;  // fails when dangling
+};
+
+// How a value of type V is read from content. Specialised per type below and
+// by the layers above for their own kinds.
+template <class V, class Enable = void>
+struct FieldCodec;
+
+template <class V>
+void ReadField(V& out, const Json& j, FieldContext& ctx) {
+    FieldCodec<V>::Read(out, j, ctx);
+}
+
+std::string JsonKind(const Json& j);
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(bool& out, const Json& j, FieldContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("expected true or false, got " + JsonKind(j));
+        out = j.get<bool>();
+    }
+};
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static void Read(V& out, const Json& j, FieldContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + JsonKind(j));
+        out = j.get<V>();
+    }
+};
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+    static void Read(V& out, const Json& j, FieldContext& ctx) {
+        if (!j.is_number()) ctx.Fail("expected a number, got " + JsonKind(j));
+        out = j.get<V>();
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(std::string& out, const Json& j, FieldContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a text, got " + JsonKind(j));
+        out = j.get<std::string>();
+    }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static void Read(Vec2& out, const Json& j, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<Vec3> {
+    static void Read(Vec3& out, const Json& j, FieldContext& ctx);
+};
+template <>
+struct FieldCodec<Color> {
+    static void Read(Color& out, const Json& j, FieldContext& ctx);
+};
+
+// Enumerations are written by name; a type opts in with EnumNames.
+template <class E>
+struct EnumNames;  // static constexpr std::pair<E, const char*> values[];
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(E& out, const Json& j, FieldContext& ctx) {
+        if (j.is_string()) {
+            for (auto& [v, n] : EnumNames<E>::values)
+                if (j.get<std::string>() == n) {
+                    out = v;
+                    return;
+                }
+            std::string all;
+            for (auto& [v, n] : EnumNames<E>::values) all += (all.empty() ? "" : ", ") + std::string(n);
+            ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (" + all + ")");
+        }
+        ctx.Fail("expected a name, got " + JsonKind(j));
+    }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static void Read(std::vector<V>& out, const Json& j, FieldContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected a list, got " + JsonKind(j));
+        out.clear();
+        out.resize(j.size());  // sized once: deferred references point into it
+        std::string base = ctx.field;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.field = base + "[" + std::to_string(i) + "]";
+            ReadField(out[i], j[i], ctx);
+        }
+        ctx.field = base;
+    }
+};
+
+// Asset references are written by the asset's name.
+template <class A>
+struct FieldCodec<const A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static void Read(const A*& out, const Json& j, FieldContext& ctx) {
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!j.is_string()) ctx.Fail(std::string("expected the name of a ") + A::kKind + ", got " + JsonKind(j));
+        out = ctx.assets->Find<A>(j.get<std::string>());
+        if (!out) ctx.Fail(std::string("unknown ") + A::kKind + " \"" + j.get<std::string>() + "\"");
+    }
+};
+
+// References to objects and components are written as the object's path in
+// its scene ("Canvas/PausePanel/settingsPanel"), or null.
+void ReadObjectRef(Ref<Object>& out, const Json& j, FieldContext& ctx);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(Ref<T>& out, const Json& j, FieldContext& ctx) {
+        if (j.is_null()) {
+            out.Reset();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expected an object path, got " + JsonKind(j));
+        std::string path = j.get<std::string>();
+        FieldContext copy = ctx;
+        Ref<T>* target = &out;
+        ctx.deferred->push_back([copy, path, target]() {
+            Object* o = copy.ResolveObject(path);
+            if constexpr (std::is_same_v<T, Object>) {
+                *target = o;
+            } else {
+                T* c = ResolveComponent(*o);
+                if (!c) copy.Fail("object \"" + path + "\" has no " + TypeName(copy.world));
+                *target = c;
+            }
+        });
+    }
+    static T* ResolveComponent(Object& o);
+    static std::string TypeName(World* world);
+};
+
+// Plain records of editor data (a goal sound, a hint) describe their fields
+// with a RecordBuilder.
+template <class R>
+class RecordBuilder {
+public:
+    template <class V, class C>
+    RecordBuilder& Field(const char* name, V C::*member) {
+        fields_.push_back({name, [member](R& r, const Json& j, FieldContext& ctx) { ReadField(r.*member, j, ctx); }});
+        return *this;
+    }
+    struct F {
+        std::string name;
+        std::function<void(R&, const Json&, FieldContext&)> read;
+    };
+    std::vector<F> fields_;
+};
+
+template <class R>
+struct FieldCodec<R, std::void_t<decltype(R::DescribeRecord(std::declval<RecordBuilder<R>&>()))>> {
+    static void Read(R& out, const Json& j, FieldContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected a record, got " + JsonKind(j));
+        RecordBuilder<R> b;
+        R::DescribeRecord(b);
+        std::string base = ctx.field;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            for (auto& f : b.fields_)
+                if (f.name == it.key()) {
+                    ctx.field = base + "." + f.name;
+                    f.read(out, it.value(), ctx);
+                    known = true;
+                }
+            ctx.field = base;
+            if (!known) ctx.Fail("unknown field \"" + it.key() + "\"");
+        }
+    }
+};
+
+enum class ArgKind { None, Int, Text };
+
+struct HandlerDesc {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const HandlerArg&)> call;
+};
+
+struct FieldDesc {
+    std::string name;
+    std::function<void(Component&, const Json&, FieldContext&)> read;
+};
+
+struct TypeDesc {
+    std::string name;
+    std::type_index type = std::type_index(typeid(void));
+    int executionOrder = 0;
+    bool hasFrame = false;      // the type overrides the frame hooks
+    bool hasLateFrame = false;
+    std::function<std::unique_ptr<Component>()> make;  // empty for abstract bases
+    std::vector<FieldDesc> fields;
+    std::vector<HandlerDesc> handlers;
+
+    const FieldDesc* FindField(const std::string& n) const;
+    const HandlerDesc* FindHandler(const std::string& n) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeDesc& d) : d_(d) {}
+
+    TypeBuilder& Order(int order) {
+        d_.executionOrder = order;
+        return *this;
+    }
+    template <class V, class C>
+    TypeBuilder& Field(const char* name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        d_.fields.push_back({name, [member](Component& c, const Json& j, FieldContext& ctx) {
+                                 ReadField(static_cast<T&>(c).*member, j, ctx);
+                             }});
+        return *this;
+    }
+    template <class C>
+    TypeBuilder& Handler(const char* name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        d_.handlers.push_back(
+            {name, ArgKind::None, [fn](Component& c, const HandlerArg&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class C>
+    TypeBuilder& Handler(const char* name, void (C::*fn)(int)) {
+        static_assert(std::is_base_of_v<C, T>);
+        d_.handlers.push_back(
+            {name, ArgKind::Int, [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(a.i); }});
+        return *this;
+    }
+    template <class C>
+    TypeBuilder& Handler(const char* name, void (C::*fn)(const std::string&)) {
+        static_assert(std::is_base_of_v<C, T>);
+        d_.handlers.push_back(
+            {name, ArgKind::Text, [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(a.s); }});
+        return *this;
+    }
+    template <class C>
+    TypeBuilder& Handler(const char* name, void (C::*fn)(std::string)) {
+        static_assert(std::is_base_of_v<C, T>);
+        d_.handlers.push_back(
+            {name, ArgKind::Text, [fn](Component& c, const HandlerArg& a) { (static_cast<T&>(c).*fn)(a.s); }});
+        return *this;
+    }
+    // A handler with a body of its own (for argument adapters).
+    TypeBuilder& HandlerFn(const char* name, ArgKind kind, std::function<void(T&, const HandlerArg&)> fn) {
+        d_.handlers.push_back({name, kind, [fn](Component& c, const HandlerArg& a) { fn(static_cast<T&>(c), a); }});
+        return *this;
+    }
+
+private:
+    TypeDesc& d_;
+};
+
+// Every component type the content may name. Each class describes itself once,
+// beside its declaration, with `static void Describe(TypeBuilder<T>&)`.
+class TypeRegistry {
+public:
+    template <class T>
+    TypeDesc& Register(const char* name) {
+        auto d = std::make_unique<TypeDesc>();
+        d->name = name;
+        d->type = std::type_index(typeid(T));
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            d->make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        d->hasFrame = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+        d->hasLateFrame = !std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>;
+        TypeBuilder<T> b(*d);
+        T::Describe(b);
+        TypeDesc& ref = *d;
+        byName_[ref.name] = &ref;
+        byType_[ref.type] = &ref;
+        all_.push_back(std::move(d));
+        return ref;
+    }
+    const TypeDesc* Find(const std::string& name) const {
+        auto it = byName_.find(name);
+        return it == byName_.end() ? nullptr : it->second;
+    }
+    const TypeDesc* Find(std::type_index t) const {
+        auto it = byType_.find(t);
+        return it == byType_.end() ? nullptr : it->second;
+    }
+    std::vector<std::string> Names() const;
+
+private:
+    std::vector<std::unique_ptr<TypeDesc>> all_;
+    std::unordered_map<std::string, TypeDesc*> byName_;
+    std::unordered_map<std::type_index, TypeDesc*> byType_;
+};
+
+}  // namespace engine

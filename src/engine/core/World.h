@@ -1,0 +1,242 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/WallClock.h"
+
+namespace engine {
+
+class PreferenceStore;
+
+struct WorldSettings {
+    double fps = 60;
+    uint64_t seed = 1;
+    std::filesystem::path dataDir;  // empty: preferences stay in memory
+    Screen screen;
+    PlatformInfo platform;
+    DateTime clock{2026, 1, 1, 12, 0, 0};
+};
+
+// A scene file as read from content, checked once at load.
+struct SceneDef {
+    std::string name;
+    int buildIndex = -1;
+    std::string file;
+    Json json;
+};
+
+// How the content loader reads manifest sections and scene sections beyond
+// objects; the engine registers its own kinds, the layers above add theirs.
+class ContentKinds {
+public:
+    using AssetKind = std::function<void(World&, const Json& entry, FieldContext& ctx)>;
+    using SceneSection = std::function<void(World&, Scene&, const Json& value, FieldContext& ctx)>;
+    void AddAssetKind(const std::string& key, AssetKind fn) { assetKinds_[key] = std::move(fn); }
+    void AddSceneSection(const std::string& key, SceneSection fn) { sections_[key] = std::move(fn); }
+    const AssetKind* FindAssetKind(const std::string& key) const;
+    const SceneSection* FindSceneSection(const std::string& key) const;
+    std::vector<std::string> AssetKindNames() const;
+
+private:
+    std::unordered_map<std::string, AssetKind> assetKinds_;
+    std::unordered_map<std::string, SceneSection> sections_;
+};
+
+// One run of the game. Owns everything; nothing outside it is mutable.
+class World {
+public:
+    explicit World(WorldSettings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world running on this thread (set by the constructor and by Step).
+    static World* Current();
+    void MakeCurrent();
+
+    const WorldSettings& Settings() const { return settings_; }
+    void SetFps(double fps) { settings_.fps = fps; }
+    const Time& GetTime() const { return time_; }
+    void SetTimeScale(double s) { time_.timeScale = s; }
+    Input& GetInput() { return input_; }
+    Screen& GetScreen() { return settings_.screen; }
+    PlatformInfo& GetPlatform() { return settings_.platform; }
+    PreferenceStore& Prefs() { return *prefs_; }
+    AssetStore& Assets() { return assets_; }
+    Trace& GetTrace() { return trace_; }
+    Log& GetLog() { return log_; }
+    Random& Rng() { return rng_; }
+    WallClock& Clock() { return clock_; }
+    DateTime Now() const { return clock_.Now(time_.realtimeSinceStartup); }
+    TypeRegistry& Types() { return types_; }
+    ContentKinds& Kinds() { return kinds_; }
+    RoutineScheduler& Routines() { return routines_; }
+    const std::filesystem::path& DataDir() const { return settings_.dataDir; }
+    const std::filesystem::path& ContentDir() const { return contentDir_; }
+
+    // Shared state of the layers above, one per type, made on first use.
+    template <class T>
+    T& Shared() {
+        auto it = shared_.find(std::type_index(typeid(T)));
+        if (it != shared_.end()) return *static_cast<T*>(it->second.get());
+        auto* p = new T();
+        shared_.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(p, [](void* v) { delete static_cast<T*>(v); }));
+        sharedOrder_.push_back(std::type_index(typeid(T)));
+        return *p;
+    }
+    template <class T>
+    T* FindShared() {
+        auto it = shared_.find(std::type_index(typeid(T)));
+        return it == shared_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    void SetShared(std::shared_ptr<T> v) {
+        if (!shared_.count(std::type_index(typeid(T)))) sharedOrder_.push_back(std::type_index(typeid(T)));
+        shared_[std::type_index(typeid(T))] = std::static_pointer_cast<void>(std::move(v));
+    }
+
+    // Content: manifests in `dir/assets`, scenes in `dir/scenes`. Throws
+    // ContentError naming the file and object path.
+    void LoadContent(const std::filesystem::path& dir);
+    void AddSceneDef(SceneDef def);  // for tests: checks it like a file
+    const std::vector<SceneDef>& SceneDefs() const { return sceneDefs_; }
+    const SceneDef* FindSceneDef(const std::string& name) const;
+    const SceneDef* FindSceneDef(int buildIndex) const;
+
+    // Scene loads take effect at the start of the next frame. False (and an
+    // error in the log) when no such scene exists.
+    bool LoadScene(const std::string& name);
+    bool LoadScene(int buildIndex);
+    bool IsLoadPending() const { return pendingLoad_ != nullptr; }
+    Scene* ActiveScene() const { return activeScene_; }
+    std::string ActiveSceneName() const { return activeScene_ ? activeScene_->Name() : std::string(); }
+    const std::vector<std::unique_ptr<Scene>>& LoadedScenes() const { return scenes_; }
+    Event<const SceneRef&, const SceneRef&>& ActiveSceneChanged() { return activeSceneChanged_; }
+    void KeepAcrossScenes(Object& o);
+
+    // Objects made by code go into the active scene (or the given parent's).
+    Object& CreateObject(const std::string& name, Object* parent = nullptr);
+    void Destroy(Object& o);
+    void Destroy(Component& c);
+
+    template <class T>
+    T* FindFirst() const {
+        for (auto& s : scenes_)
+            for (auto* r : s->Roots())
+                if (auto* t = r->GetComponentInChildren<T>(false)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& s : scenes_)
+            for (auto* r : s->Roots()) r->CollectInChildren(out, includeInactive);
+        return out;
+    }
+    Object* FindObject(const std::string& name, bool includeInactive = true) const;
+    // Calls a by-name handler on the first object with that name.
+    bool SendMessage(const std::string& objectName, const std::string& handler, const HandlerArg& arg = {});
+
+    // Worker threads hand results to the frame thread through this queue.
+    void Post(std::function<void()> fn);
+
+    // One frame, in the documented order.
+    void Step();
+    void Run(double seconds);
+    uint64_t Frame() const { return time_.frameCount; }
+    std::function<void(World&)> onRender;  // front ends draw here
+
+    // Used by Object/Component.
+    void AttachComponent(Object& o, std::unique_ptr<Component> c, std::type_index type, bool hasFrame,
+                         bool hasLateFrame);
+    void OnActivated(Object& o);
+    void OnDeactivated(Object& o);
+    void OnComponentEnabled(Component& c, bool on);
+
+private:
+    void ApplyPendingLoad();
+    void RunStarts();
+    void Cleanup();
+    void DestroyTree(Object& o, bool hooks);
+    void QueueStart(Component& c);
+    Object& NewObject(const std::string& name, Scene& scene, Object* parent);
+    void Instantiate(const SceneDef& def, Scene& scene);
+    void InstantiateObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
+                           std::vector<Object*>& created);
+    void CheckSceneDef(const SceneDef& def);
+    Scene& PersistentScene();
+    void CallHook(Component& c, void (Component::*hook)(), const char* name);
+
+    WorldSettings settings_;
+    Time time_;
+    RoutineScheduler::Clock routineClock_;
+    Trace trace_;
+    Log log_{trace_};
+    Random rng_;
+    WallClock clock_;
+    Input input_;
+    AssetStore assets_;
+    TypeRegistry types_;
+    ContentKinds kinds_;
+    RoutineScheduler routines_;
+    std::unique_ptr<PreferenceStore> prefs_;
+
+    std::vector<SceneDef> sceneDefs_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::vector<std::unique_ptr<Scene>> graveyard_;  // unloaded this frame
+    std::filesystem::path contentDir_;
+    Scene* activeScene_ = nullptr;
+    Scene* persistent_ = nullptr;
+    const SceneDef* pendingLoad_ = nullptr;
+    uint64_t nextSceneHandle_ = 0;
+    Event<const SceneRef&, const SceneRef&> activeSceneChanged_;
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Component*> frameList_, lateList_, startQueue_;
+    bool frameListDirty_ = false;
+    bool anyDestroyed_ = false;
+    int suppressHooks_ = 0;
+    uint64_t nextSeq_ = 0;
+
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_, draining_;
+
+    std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+    std::vector<std::type_index> sharedOrder_;
+};
+
+template <class T, class... A>
+T& Object::AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *c;
+    constexpr bool hasFrame = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+    constexpr bool hasLate = !std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>;
+    world_->AttachComponent(*this, std::move(c), std::type_index(typeid(T)), hasFrame, hasLate);
+    return ref;
+}
+
+template <class T>
+std::string FieldCodec<Ref<T>>::TypeName(World* world) {
+    if (world)
+        if (auto* d = world->Types().Find(std::type_index(typeid(T)))) return d->name;
+    return "component of the expected type";
+}
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "engine/core/World.h"
+
+namespace engine {
+void RegisterMediaParts(World&) {}
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "engine/core/World.h"
+
+namespace engine {
+void RegisterUiParts(World&) {}
+}  // namespace engine
