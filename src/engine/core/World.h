@@ -91,12 +91,17 @@ public:
     const std::filesystem::path& DataDir() const { return settings_.dataDir; }
     const std::filesystem::path& ContentDir() const { return contentDir_; }
 
-    // Shared state of the layers above, one per type, made on first use.
+    // Shared state of the layers above, one per type, made on first use
+    // (given the world when it has a constructor that takes one).
     template <class T>
     T& Shared() {
         auto it = shared_.find(std::type_index(typeid(T)));
         if (it != shared_.end()) return *static_cast<T*>(it->second.get());
-        auto* p = new T();
+        T* p;
+        if constexpr (std::is_constructible_v<T, World&>)
+            p = new T(*this);
+        else
+            p = new T();
         shared_.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(p, [](void* v) { delete static_cast<T*>(v); }));
         sharedOrder_.push_back(std::type_index(typeid(T)));
         return *p;
