@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Calm, Scared };
+
+struct Cue {
+    std::string event;
+    float volume = 1;
+    static void DescribeRecord(RecordBuilder<Cue>& b) { b.Field("event", &Cue::event).Field("volume", &Cue::volume); }
+};
+
+struct Target : Component {
+    static void Describe(TypeBuilder<Target>&) {}
+};
+
+struct Panel : Component {
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    bool flag = false;
+    Vec3 offset;
+    Mood mood = Mood::Calm;
+    std::vector<Cue> cues;
+    Ref<Object> other;
+    Ref<Target> target;
+    std::vector<Ref<Target>> targets;
+    static void Describe(TypeBuilder<Panel>& d) {
+        d.Field("count", &Panel::count)
+            .Field("speed", &Panel::speed)
+            .Field("label", &Panel::label)
+            .Field("flag", &Panel::flag)
+            .Field("offset", &Panel::offset)
+            .Field("mood", &Panel::mood)
+            .Field("cues", &Panel::cues)
+            .Field("other", &Panel::other)
+            .Field("target", &Panel::target)
+            .Field("targets", &Panel::targets);
+    }
+};
+
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mood> {
+    static constexpr std::pair<Mood, const char*> values[] = {{Mood::Calm, "Calm"}, {Mood::Scared, "Scared"}};
+};
+
+namespace {
+
+void Register(World& w) {
+    w.Types().Register<Panel>("Panel");
+    w.Types().Register<Target>("Target");
+}
+
+SceneDef PanelScene(const std::string& panelFields, const std::string& extra = "") {
+    std::string text = R"({"name":"S","buildIndex":0)" + extra + R"(,"objects":[
+        {"name":"Canvas","children":[{"name":"Goals","components":[{"type":"Panel")" +
+                       (panelFields.empty() ? "" : "," + panelFields) + R"(}]},
+                                      {"name":"Card","components":[{"type":"Target"}]}]},
+        {"name":"Plain"}]})";
+    return SceneDef{"S", 0, "scenes/s.json", Json::parse(text)};
+}
+
+}  // namespace
+
+TEST(Content, FieldsAndReferencesAreRead) {
+    World w;
+    Register(w);
+    w.AddSceneDef(PanelScene(R"("count":3,"speed":1.5,"label":"hi","flag":true,"offset":[1,2],"mood":"Scared",
+        "cues":[{"event":"GoalDone","volume":0.5}],"other":"Plain","target":"Canvas/Card",
+        "targets":["Canvas/Card",null])"));
+    w.LoadScene("S");
+    w.Step();
+    Panel* p = w.FindFirst<Panel>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 3);
+    EXPECT_FLOAT_EQ(p->speed, 1.5f);
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->offset, (Vec3{1, 2, 0}));
+    EXPECT_EQ(p->mood, Mood::Scared);
+    ASSERT_EQ(p->cues.size(), 1u);
+    EXPECT_EQ(p->cues[0].event, "GoalDone");
+    EXPECT_EQ(p->other.Get(), w.FindObject("Plain"));
+    EXPECT_EQ(p->target.Get(), w.FindFirst<Target>());
+    ASSERT_EQ(p->targets.size(), 2u);
+    EXPECT_TRUE(p->targets[0]);
+    EXPECT_FALSE(p->targets[1]);
+}
+
+struct BadCase {
+    std::string fields;
+    std::string extra;
+    std::string message;
+};
+
+class ContentErrors : public testing::TestWithParam<BadCase> {};
+
+TEST_P(ContentErrors, NameTheFileAndObjectPath) {
+    World w;
+    Register(w);
+    try {
+        w.AddSceneDef(PanelScene(GetParam().fields, GetParam().extra));
+        FAIL() << "no error for " << GetParam().fields;
+    } catch (const ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+    EXPECT_TRUE(w.SceneDefs().empty());
+    EXPECT_EQ(w.FindFirst<Panel>(), nullptr);  // nothing of the checked scene is left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContentErrors,
+    testing::Values(
+        BadCase{R"("cont":3)", "", R"(scenes/s.json: Canvas/Goals:Panel: unknown field "cont")"},
+        BadCase{R"("count":"3")", "",
+                R"(scenes/s.json: Canvas/Goals:Panel: field "count": expected an integer, got the text "3")"},
+        BadCase{R"("count":1.5)", "",
+                R"(scenes/s.json: Canvas/Goals:Panel: field "count": expected an integer, got the number 1.5)"},
+        BadCase{R"("flag":1)", "",
+                R"(scenes/s.json: Canvas/Goals:Panel: field "flag": expected true or false, got the number 1)"},
+        BadCase{R"("mood":"Happy")", "",
+                R"(scenes/s.json: Canvas/Goals:Panel: field "mood": unknown value "Happy" (Calm, Scared))"},
+        BadCase{R"("cues":[{"event":"A","loud":1}])", "",
+                R"(scenes/s.json: Canvas/Goals:Panel: field "cues[0]": unknown field "loud")"},
+        BadCase{R"("other":"Canvas/Nope")", "",
+                R"(scenes/s.json: Canvas/Goals:Panel: field "other": no object "Canvas/Nope" in this scene)"},
+        BadCase{R"("target":"Plain")", "",
+                R"(scenes/s.json: Canvas/Goals:Panel: field "target": object "Plain" has no Target)"},
+        BadCase{R"("targets":["Canvas/Card","Gone"])", "",
+                R"(scenes/s.json: Canvas/Goals:Panel: field "targets[1]": no object "Gone" in this scene)"},
+        BadCase{"", R"(,"music":[])", R"(scenes/s.json: unknown scene section "music")"}));
+
+TEST(Content, UnknownComponentTypeAndObjectKeys) {
+    World w;
+    Register(w);
+    auto def = [](const std::string& objects) {
+        return SceneDef{"S", 0, "s.json", Json::parse(R"({"name":"S","buildIndex":0,"objects":)" + objects + "}")};
+    };
+    EXPECT_THROW(
+        {
+            try {
+                w.AddSceneDef(def(R"([{"name":"A","children":[{"name":"B","components":[{"type":"Ghost"}]}]}])"));
+            } catch (const ContentError& e) {
+                EXPECT_STREQ(e.what(), R"(s.json: A/B: unknown component type "Ghost")");
+                throw;
+            }
+        },
+        ContentError);
+    EXPECT_THROW(w.AddSceneDef(def(R"([{"name":"A","colour":1}])")), ContentError);
+    EXPECT_THROW(w.AddSceneDef(def(R"([{"components":[]}])")), ContentError);
+}
+
+TEST(Content, FolderWithBadJsonOrDuplicateScenesIsRejected) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("brambleon-content-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / "scenes" / name) << text; };
+    write("a.json", R"({"name":"A","buildIndex":0,"objects":[]})");
+    write("b.json", R"({"name":"A","buildIndex":1,"objects":[]})");
+    {
+        World w;
+        try {
+            w.LoadContent(dir);
+            FAIL();
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("scene \"A\" is also in"), std::string::npos) << e.what();
+        }
+    }
+    write("b.json", R"({"name":"B","buildIndex":1,"objects":[)");
+    {
+        World w;
+        try {
+            w.LoadContent(dir);
+            FAIL();
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("b.json: not valid JSON"), std::string::npos) << e.what();
+        }
+    }
+    write("b.json", R"({"name":"B","buildIndex":1,"objects":[]})");
+    World w;
+    w.LoadContent(dir);
+    EXPECT_EQ(w.SceneDefs().size(), 2u);
+    EXPECT_EQ(w.FindSceneDef(1)->name, "B");
+    fs::remove_all(dir);
+}

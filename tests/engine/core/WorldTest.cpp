@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes every hook it gets, tagged with its object's name, into the world's journal.
+struct Recorder : Component {
+    std::string tag;
+    int order = 0;
+    static void Describe(TypeBuilder<Recorder>& d) { d.Field("tag", &Recorder::tag); }
+    void Note(const std::string& what) {
+        GetWorld().Shared<Journal>().push_back((tag.empty() ? GetObject().Name() : tag) + "." + what);
+    }
+    void OnCreate() override { Note("create"); }
+    void OnEnable() override { Note("enable"); }
+    void OnStart() override { Note("start"); }
+    void OnFrame() override { Note("frame"); }
+    void OnLateFrame() override { Note("late"); }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+};
+
+struct Early : Recorder {
+    static void Describe(TypeBuilder<Early>& d) { d.Order(-10); }
+};
+
+struct Plain : Component {
+    static void Describe(TypeBuilder<Plain>&) {}
+};
+
+struct SceneWatcher : Component {
+    static void Describe(TypeBuilder<SceneWatcher>&) {}
+    void OnCreate() override {
+        GetWorld().ActiveSceneChanged().AddOwned(this, [this](const SceneRef& a, const SceneRef& b) {
+            GetWorld().Shared<Journal>().push_back("changed " + a.name + "->" + b.name);
+        });
+    }
+};
+
+void RegisterTypes(World& w) {
+    w.Types().Register<Recorder>("Recorder");
+    w.Types().Register<Early>("Early");
+    w.Types().Register<Plain>("Plain");
+    w.Types().Register<SceneWatcher>("SceneWatcher");
+}
+
+SceneDef Def(const std::string& name, int build, const std::string& objects) {
+    return SceneDef{name, build, name + ".json", Json::parse(R"({"name":")" + name + R"(","buildIndex":)" +
+                                                             std::to_string(build) + R"(,"objects":)" + objects + "}")};
+}
+
+Journal Take(World& w) {
+    Journal j;
+    j.swap(w.Shared<Journal>());
+    return j;
+}
+
+}  // namespace
+
+TEST(World, SceneLoadTakesEffectNextFrameInFileOrderThenNotifiesThenStarts) {
+    World w;
+    w.Types().Register<Recorder>("Recorder");
+    w.Types().Register<SceneWatcher>("SceneWatcher");
+    w.AddSceneDef(Def("A", 0, R"([{"name":"watch","components":[{"type":"SceneWatcher"}]},
+                                 {"name":"a1","components":[{"type":"Recorder"}]}])"));
+    w.AddSceneDef(Def("B", 1, R"([{"name":"b1","components":[{"type":"Recorder"}],
+                                   "children":[{"name":"b2","components":[{"type":"Recorder"}]}]},
+                                  {"name":"b3","active":false,"components":[{"type":"Recorder"}]}])"));
+    w.LoadScene("A");
+    EXPECT_EQ(w.ActiveScene(), nullptr);  // not before the next frame
+    w.Step();
+    EXPECT_EQ(w.ActiveSceneName(), "A");
+    EXPECT_EQ(Take(w), (Journal{"a1.create", "a1.enable", "changed ->A", "a1.start", "a1.frame", "a1.late"}));
+
+    w.LoadScene(1);
+    EXPECT_EQ(w.ActiveSceneName(), "A");
+    w.Step();
+    // The old scene goes first (its watcher too, so no notification is heard for B).
+    EXPECT_EQ(Take(w), (Journal{"a1.disable", "a1.destroy", "b1.create", "b1.enable", "b2.create", "b2.enable",
+                                "b1.start", "b2.start", "b1.frame", "b2.frame", "b1.late", "b2.late"}));
+    EXPECT_EQ(w.FindObject("a1"), nullptr);
+    // b3 is inactive: no hooks until it is switched on.
+    Object* b3 = w.FindObject("b3");
+    ASSERT_NE(b3, nullptr);
+    b3->SetActive(true);
+    EXPECT_EQ(Take(w), (Journal{"b3.create", "b3.enable"}));
+    w.Step();
+    EXPECT_EQ(Take(w), (Journal{"b3.start", "b1.frame", "b2.frame", "b3.frame", "b1.late", "b2.late", "b3.late"}));
+}
+
+TEST(World, KeptObjectsSurviveEveryLoadAndHearTheChange) {
+    World w;
+    RegisterTypes(w);
+    w.AddSceneDef(Def("A", 0, R"([{"name":"keeper","components":[{"type":"SceneWatcher"},{"type":"Plain"}]}])"));
+    w.AddSceneDef(Def("B", 1, R"([])"));
+    w.AddSceneDef(Def("C", 2, R"([])"));
+    w.LoadScene("A");
+    w.Step();
+    Object* keeper = w.FindObject("keeper");
+    w.KeepAcrossScenes(*keeper);
+    Ref<Plain> plain = keeper->GetComponent<Plain>();
+    Take(w);
+    for (int i = 0; i < 3; ++i) {
+        w.LoadScene(i % 2 ? "C" : "B");
+        w.Step();
+    }
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(w.FindObject("keeper"), keeper);
+    EXPECT_EQ(Take(w), (Journal{"changed A->B", "changed B->C", "changed C->B"}));
+    EXPECT_EQ(w.FindAll<Plain>().size(), 1u);
+}
+
+TEST(World, FindFirstSkipsInactiveAndRefsReadAbsentAfterDestroy) {
+    World w;
+    RegisterTypes(w);
+    Object& off = w.CreateObject("off");
+    off.AddComponent<Plain>();
+    off.SetActive(false);
+    Object& parent = w.CreateObject("parent");
+    Object& child = w.CreateObject("child", &parent);
+    Plain& p = child.AddComponent<Plain>();
+    EXPECT_EQ(w.FindFirst<Plain>(), &p);
+    Ref<Plain> ref = &p;
+    Ref<Object> objRef = &child;
+    parent.SetActive(false);
+    EXPECT_EQ(w.FindFirst<Plain>(), nullptr);
+    EXPECT_TRUE(ref);
+    w.Destroy(parent);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(objRef);
+    w.Step();  // memory goes at the end of the frame; the refs stay absent
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(objRef.Get(), nullptr);
+}
+
+TEST(World, ExecutionOrderByTypeThenCreation) {
+    World w;
+    RegisterTypes(w);
+    Object& a = w.CreateObject("a");
+    a.AddComponent<Recorder>().tag = "rec1";
+    a.AddComponent<Early>().tag = "early1";
+    Object& b = w.CreateObject("b");
+    b.AddComponent<Recorder>().tag = "rec2";
+    b.AddComponent<Early>().tag = "early2";
+    w.Step();
+    Take(w);
+    w.Step();
+    Journal frames;
+    for (auto& s : Take(w))
+        if (s.ends_with(".frame")) frames.push_back(s);
+    EXPECT_EQ(frames, (Journal{"early1.frame", "early2.frame", "rec1.frame", "rec2.frame"}));
+}
+
+TEST(World, DisabledComponentGetsNoFrameAndStartWaitsForEnable) {
+    World w;
+    RegisterTypes(w);
+    Object& o = w.CreateObject("o");
+    auto& r = o.AddComponent<Recorder>();
+    r.SetEnabled(false);
+    w.Step();
+    EXPECT_EQ(Take(w), (Journal{"o.create", "o.enable", "o.disable"}));
+    w.Step();
+    EXPECT_TRUE(Take(w).empty());
+    r.SetEnabled(true);
+    w.Step();
+    EXPECT_EQ(Take(w), (Journal{"o.enable", "o.start", "o.frame", "o.late"}));
+}
+
+TEST(World, ListenersOwnedByADestroyedComponentAreDropped) {
+    World w;
+    RegisterTypes(w);
+    Object& o = w.CreateObject("o");
+    auto& watcher = o.AddComponent<SceneWatcher>();
+    w.AddSceneDef(Def("A", 0, "[]"));
+    EXPECT_EQ(w.ActiveSceneChanged().Count(), 1u);
+    w.Destroy(watcher);
+    EXPECT_EQ(w.ActiveSceneChanged().Count(), 0u);
+    w.LoadScene("A");
+    w.Step();
+    EXPECT_TRUE(Take(w).empty());
+}
+
+TEST(World, HookExceptionsAreLoggedNotThrown) {
+    struct Thrower : Component {
+        static void Describe(TypeBuilder<Thrower>&) {}
+        void OnFrame() override { throw std::runtime_error("boom"); }
+    };
+    World w;
+    w.Types().Register<Thrower>("Thrower");
+    w.CreateObject("t").AddComponent<Thrower>();
+    EXPECT_NO_THROW(w.Step());
+    ASSERT_FALSE(w.GetLog().Lines().empty());
+    EXPECT_EQ(w.GetLog().Lines().back().text, "Thrower.OnFrame on t failed: boom");
+}
+
+TEST(World, HandlersByNameWithArgumentsAndMissingReceiverWarns) {
+    struct Counter : Component {
+        int total = 0;
+        std::string last;
+        static void Describe(TypeBuilder<Counter>& d) {
+            d.Handler("Add", &Counter::Add).Handler("Name", &Counter::Name).Handler("Reset", &Counter::Reset);
+        }
+        void Add(int n) { total += n; }
+        void Name(const std::string& s) { last = s; }
+        void Reset() { total = 0; }
+    };
+    World w;
+    w.Types().Register<Counter>("Counter");
+    auto& c = w.CreateObject("c").AddComponent<Counter>();
+    EXPECT_TRUE(w.SendMessage("c", "Add", HandlerArg::Int(3)));
+    EXPECT_TRUE(w.SendMessage("c", "Add", HandlerArg::Text("4")));  // content may write numbers as text
+    EXPECT_EQ(c.total, 7);
+    EXPECT_TRUE(w.SendMessage("c", "Name", HandlerArg::Int(12)));
+    EXPECT_EQ(c.last, "12");
+    EXPECT_FALSE(w.SendMessage("c", "Nope"));
+    EXPECT_EQ(w.GetLog().Lines().back().level, LogLevel::Warning);
+    EXPECT_EQ(w.GetLog().Lines().back().text, "no handler \"Nope\" on c");
+}
+
+TEST(World, TraceLinesCarryTimeAndFrame) {
+    WorldSettings s;
+    s.fps = 60;
+    World w(s);
+    for (int i = 0; i < 731; ++i) w.Step();
+    w.GetTrace().Add("sound openSound on PausePanel");
+    EXPECT_EQ(w.GetTrace().Lines().back().Format(), "[12.183 f731] sound openSound on PausePanel");
+    w.GetLog().Warning("say \"hi\"");
+    EXPECT_EQ(w.GetTrace().Lines().back().text, "log warning \"say \\\"hi\\\"\"");
+}
