@@ -1,4 +1,4 @@
-#include "engine/core/World.h"
+#include "adventure/Register.h"
 
 namespace adventure {
 void RegisterPlayerParts(engine::World& world);

@@ -1,0 +1,105 @@
+// One frame of a busy scene: components doing a little work and routines
+// waiting on timers. Reports ns per update, ns per resume and allocations per
+// frame in steady state.
+#include <benchmark/benchmark.h>
+
+// The allocation counter replaces the global allocator; GCC cannot see that
+// new and delete below are a matched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/World.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+struct Worker : Component {
+    float value = 0;
+    float speed = 1.5f;
+    static void Describe(TypeBuilder<Worker>&) {}
+    void OnFrame() override {
+        value += speed * static_cast<float>(GetWorld().GetTime().deltaTime);
+        if (value > 100) value = 0;
+    }
+};
+
+struct Waiter : Component {
+    float sum = 0;
+    static void Describe(TypeBuilder<Waiter>&) {}
+    Routine Loop(double period) {
+        for (;;) {
+            co_await Seconds(period);
+            sum += 1;
+        }
+    }
+};
+
+struct Scene {
+    World world;
+    Scene(int components, int routines, double period) {
+        world.Types().Register<Worker>("Worker");
+        world.Types().Register<Waiter>("Waiter");
+        world.GetTrace().SetEnabled(false);
+        for (int i = 0; i < components; ++i) world.CreateObject("w").AddComponent<Worker>();
+        Object& host = world.CreateObject("host");
+        for (int i = 0; i < routines; ++i) {
+            auto& w = host.AddComponent<Waiter>();
+            w.StartRoutine(w.Loop(period));
+        }
+        for (int i = 0; i < 120; ++i) world.Step();  // past every start and first wait
+    }
+};
+
+void Report(benchmark::State& state, uint64_t allocBefore, double perFrameUnits, const char* unitName) {
+    double frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - allocBefore) / frames);
+    state.counters[unitName] = benchmark::Counter(frames * perFrameUnits, benchmark::Counter::kIsRate |
+                                                                               benchmark::Counter::kInvert);
+}
+
+void BM_FrameComponentUpdates(benchmark::State& state) {
+    Scene s(1000, 0, 0);
+    uint64_t before = g_allocations.load();
+    for (auto _ : state) s.world.Step();
+    Report(state, before, 1000, "s/update");
+}
+BENCHMARK(BM_FrameComponentUpdates);
+
+void BM_FrameRoutineResumes(benchmark::State& state) {
+    // A timer wait shorter than a frame: every routine is due every frame.
+    Scene s(0, 1000, 0.001);
+    uint64_t before = g_allocations.load();
+    for (auto _ : state) s.world.Step();
+    Report(state, before, 1000, "s/resume");
+}
+BENCHMARK(BM_FrameRoutineResumes);
+
+void BM_FrameBusyScene(benchmark::State& state) {
+    // 1,000 components and 1,000 routines on quarter-second timers.
+    Scene s(1000, 1000, 0.25);
+    uint64_t before = g_allocations.load();
+    for (auto _ : state) s.world.Step();
+    Report(state, before, 1, "s/frame");
+}
+BENCHMARK(BM_FrameBusyScene);
+
+}  // namespace
+
+BENCHMARK_MAIN();

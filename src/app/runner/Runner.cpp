@@ -1,0 +1,508 @@
+#include "app/runner/Runner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "adventure/Framework.h"
+#include "app/Game.h"
+#include "app/scenario/Scenario.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+// An expectation that did not hold: the scenario stops with exit status 1.
+struct ExpectFailed {
+    std::string found;
+};
+
+// A line that needs a layer this content does not have (exit status 2).
+struct NotAvailable {};
+
+engine::Platform ToEngine(Platform p) {
+    switch (p) {
+        case Platform::Desktop: return engine::Platform::Desktop;
+        case Platform::Android: return engine::Platform::Android;
+        case Platform::Ios:
+        case Platform::Iphone: return engine::Platform::IPhone;
+    }
+    return engine::Platform::Desktop;
+}
+
+engine::Orientation ToEngine(Orientation o) {
+    switch (o) {
+        case Orientation::LandscapeLeft: return engine::Orientation::LandscapeLeft;
+        case Orientation::LandscapeRight: return engine::Orientation::LandscapeRight;
+        case Orientation::Portrait: return engine::Orientation::Portrait;
+    }
+    return engine::Orientation::LandscapeLeft;
+}
+
+adventure::GameState ToFramework(GameState s) {
+    switch (s) {
+        case GameState::Normal: return adventure::GameState::Normal;
+        case GameState::Cutscene: return adventure::GameState::Cutscene;
+        case GameState::DialogOptions: return adventure::GameState::DialogOptions;
+        case GameState::Paused: return adventure::GameState::Paused;
+    }
+    return adventure::GameState::Normal;
+}
+
+adventure::InputMethod ToFramework(InputMethod m) {
+    switch (m) {
+        case InputMethod::Mouse: return adventure::InputMethod::MouseAndKeyboard;
+        case InputMethod::Touch: return adventure::InputMethod::Touch;
+        case InputMethod::Controller: return adventure::InputMethod::KeyboardOrController;
+    }
+    return adventure::InputMethod::MouseAndKeyboard;
+}
+
+int MouseButton(PointerButton b) { return b == PointerButton::Left ? 0 : b == PointerButton::Right ? 1 : 2; }
+
+bool Compares(double found, Compare c, double want) {
+    switch (c) {
+        case Compare::Eq: return found == want;
+        case Compare::Ne: return found != want;
+        case Compare::Lt: return found < want;
+        case Compare::Le: return found <= want;
+        case Compare::Gt: return found > want;
+        case Compare::Ge: return found >= want;
+    }
+    return false;
+}
+
+std::string Num(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// A data folder made for one scenario and removed after it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "brambleon-data-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+class ScenarioRun {
+public:
+    ScenarioRun(const Scenario& scenario, const RunnerOptions& options, std::ostream& out, std::ostream& err)
+        : sc_(scenario), opt_(options), out_(out), err_(err) {}
+
+    int Run() {
+        std::unique_ptr<TempDir> temp;
+        if (opt_.data) {
+            dataDir_ = *opt_.data;
+            fs::create_directories(dataDir_);
+        } else {
+            temp = std::make_unique<TempDir>();
+            dataDir_ = temp->Path();
+        }
+        settings_.dataDir = dataDir_;
+        // The world goes before its data folder does, on every way out.
+        struct EndWorld {
+            std::unique_ptr<engine::World>& w;
+            ~EndWorld() { w.reset(); }
+        } endWorld{world_};
+        for (const Line& line : sc_.lines) {
+            current_ = &line;
+            try {
+                Execute(line);
+            } catch (const ExpectFailed& f) {
+                err_ << sc_.file << ":" << line.number << ": " << line.source << ": failed: " << f.found << "\n";
+                return 1;
+            } catch (const NotAvailable&) {
+                err_ << sc_.file << ":" << line.number << ": " << line.source << ": not available in this content\n";
+                return 2;
+            } catch (const ScenarioError& e) {
+                err_ << e.what() << "\n";
+                return 2;
+            } catch (const engine::ContentError& e) {
+                err_ << "content error: " << e.what() << "\n";
+                return 2;
+            }
+        }
+        return 0;
+    }
+
+private:
+    [[noreturn]] void Error(const std::string& why) { throw ScenarioError(sc_.file, current_->number, why); }
+    [[noreturn]] void Fail(const std::string& found) { throw ExpectFailed{found}; }
+
+    engine::World& W() {
+        if (!world_) Error("the game has not started");
+        return *world_;
+    }
+
+    void StartWorld() {
+        world_ = CreateGameWorld(settings_, opt_.content);
+        if (!opt_.quiet)
+            world_->GetTrace().SetListener([this](const engine::TraceLine& l) { out_ << l.Format() << "\n"; });
+    }
+
+    // Preference lines before the start write the file the game will read.
+    engine::PreferenceStore& OfflinePrefs() {
+        if (!offlinePrefs_) {
+            offlinePrefs_ = std::make_unique<engine::PreferenceStore>(dataDir_ / kPreferencesFileName);
+            offlinePrefs_->Load();
+        }
+        return *offlinePrefs_;
+    }
+    engine::PreferenceStore& Prefs() { return world_ ? world_->Prefs() : OfflinePrefs(); }
+
+    void Frames(uint64_t n) {
+        for (uint64_t i = 0; i < n; ++i) W().Step();
+    }
+    uint64_t FramesFor(double seconds) const {
+        double fps = world_ ? world_->Settings().fps : settings_.fps;
+        return static_cast<uint64_t>(std::ceil(seconds * fps - 1e-6));
+    }
+
+    size_t WindowStart() const { return markTrace_; }
+    const std::vector<engine::TraceLine>& TraceLines() { return W().GetTrace().Lines(); }
+
+    void Execute(const Line& l) {
+        switch (l.op) {
+            // ------------------------------------------------ set-up
+            case Op::SetFps:
+                settings_.fps = static_cast<double>(l.integer);
+                if (world_) world_->SetFps(settings_.fps);
+                break;
+            case Op::SetSeed:
+                settings_.seed = l.seed;
+                if (world_) world_->Rng().Seed(l.seed);
+                break;
+            case Op::SetPlatform:
+                settings_.platform.platform = ToEngine(l.platform);
+                if (world_) world_->GetPlatform().platform = settings_.platform.platform;
+                break;
+            case Op::SetOs:
+                settings_.platform.operatingSystem = l.text;
+                if (world_) world_->GetPlatform().operatingSystem = l.text;
+                break;
+            case Op::SetLanguage:
+                settings_.platform.systemLanguage = l.name;
+                if (world_) world_->GetPlatform().systemLanguage = l.name;
+                break;
+            case Op::SetScreen: {
+                bool safeWasScreen = settings_.screen.safeArea.width == settings_.screen.width &&
+                                     settings_.screen.safeArea.height == settings_.screen.height;
+                settings_.screen.width = l.width;
+                settings_.screen.height = l.height;
+                if (safeWasScreen) settings_.screen.safeArea = {0, 0, float(l.width), float(l.height)};
+                if (world_) world_->GetScreen() = settings_.screen;
+                break;
+            }
+            case Op::SetSafeArea:
+                settings_.screen.safeArea = {0, 0, float(l.width), float(l.height)};
+                if (world_) world_->GetScreen().safeArea = settings_.screen.safeArea;
+                break;
+            case Op::SetOrientation:
+                settings_.screen.orientation = ToEngine(l.orientation);
+                if (world_) world_->GetScreen().orientation = settings_.screen.orientation;
+                break;
+            case Op::SetClock:
+                settings_.clock = l.clock;
+                if (world_) world_->Clock().Set(l.clock, world_->GetTime().realtimeSinceStartup);
+                break;
+            case Op::SetStats:
+            case Op::SetSignin:
+            case Op::SetCloud: throw NotAvailable{};
+            case Op::Pref: {
+                auto& p = Prefs();
+                switch (l.prefKind) {
+                    case PrefKind::Int: p.SetInt(l.name, static_cast<int>(l.integer)); break;
+                    case PrefKind::Float: p.SetFloat(l.name, static_cast<float>(l.real)); break;
+                    case PrefKind::Text: p.SetString(l.name, l.text); break;
+                    case PrefKind::Delete: p.DeleteKey(l.name); break;
+                }
+                if (!world_ && !p.Flush() && p.Dirty()) Error("cannot write the preference file in " + dataDir_.string());
+                break;
+            }
+            case Op::FileSave: {
+                fs::path from = l.name;
+                if (from.is_relative()) from = fs::path(sc_.file).parent_path() / from;
+                std::error_code ec;
+                fs::copy_file(from, dataDir_ / kSaveFileName, fs::copy_options::overwrite_existing, ec);
+                if (ec) Error("cannot place the save file from " + from.string() + ": " + ec.message());
+                break;
+            }
+            // ------------------------------------------------ running
+            case Op::Launch:
+                offlinePrefs_.reset();
+                StartWorld();
+                LaunchGame(*world_);
+                break;
+            case Op::Load:
+                if (!world_) {
+                    offlinePrefs_.reset();
+                    StartWorld();
+                    if (!StartGameIn(*world_, l.name)) Error("no scene \"" + l.name + "\" in this content");
+                } else if (!W().LoadScene(l.name)) {
+                    Error("no scene \"" + l.name + "\" in this content");
+                }
+                break;
+            case Op::Run: Frames(FramesFor(l.seconds)); break;
+            case Op::Frames: Frames(static_cast<uint64_t>(l.integer)); break;
+            case Op::Until: {
+                uint64_t limit = FramesFor(l.seconds);
+                for (uint64_t i = 0; W().ActiveSceneName() != l.name; ++i) {
+                    if (i >= limit)
+                        Fail("scene " + l.name + " not active within " + Num(l.seconds) + " s (active: " +
+                             (W().ActiveSceneName().empty() ? "none" : W().ActiveSceneName()) + ")");
+                    W().Step();
+                }
+                break;
+            }
+            case Op::Clock: W().Clock().Advance(l.integer); break;
+            // ------------------------------------------------ input
+            case Op::Key: W().GetInput().QueueKeyTap(l.name); break;
+            case Op::KeyDown: W().GetInput().QueueKey(l.name, true); break;
+            case Op::KeyUp: W().GetInput().QueueKey(l.name, false); break;
+            case Op::Button:
+                W().GetInput().QueueButton(l.name, true);
+                W().GetInput().QueueLater(l.name, false, true);
+                break;
+            case Op::Click: Click({float(l.x), float(l.y)}, MouseButton(l.button)); break;
+            case Op::Press:
+                W().GetInput().QueuePointerMove({float(l.x), float(l.y)});
+                W().GetInput().QueuePointerButton(0, true);
+                break;
+            case Op::Move: W().GetInput().QueuePointerMove({float(l.x), float(l.y)}); break;
+            case Op::Release: W().GetInput().QueuePointerButton(0, false); break;
+            case Op::Touches: {
+                std::vector<engine::Vec2> pts;
+                for (auto& p : l.touches) pts.push_back({float(p.x), float(p.y)});
+                W().GetInput().QueueTouches(std::move(pts));
+                break;
+            }
+            case Op::Tap: Tap(l.object); break;
+            case Op::Input: adventure::Framework::Of(W()).SetInputMethod(ToFramework(l.input)); break;
+            // ------------------------------------------------ the game's interfaces
+            case Op::Hook: throw NotAvailable{};
+            case Op::Send: {
+                engine::Object* o = W().FindObject(l.object);
+                if (!o) Error("no object \"" + l.object + "\" in the loaded scenes");
+                engine::HandlerArg arg;
+                if (auto* i = std::get_if<int64_t>(&l.argument)) arg = engine::HandlerArg::Int(static_cast<int>(*i));
+                if (auto* s = std::get_if<std::string>(&l.argument)) arg = engine::HandlerArg::Text(*s);
+                o->SendMessage(l.name, arg);
+                break;
+            }
+            case Op::Sequence:
+            case Op::Global:
+            case Op::Local: throw NotAvailable{};
+            case Op::State: adventure::Framework::Of(W()).SetGameState(ToFramework(l.state)); break;
+            case Op::Dialog: throw NotAvailable{};
+            case Op::Mark: markTrace_ = W().GetTrace().Lines().size(); break;
+            // ------------------------------------------------ expectations
+            case Op::ExpectScene:
+                if (W().ActiveSceneName() != l.name)
+                    Fail("active scene is " + (W().ActiveSceneName().empty() ? "none" : W().ActiveSceneName()));
+                break;
+            case Op::ExpectActive:
+            case Op::ExpectInactive: {
+                engine::Object* o = W().FindObject(l.object, true);
+                if (!o) Fail("no object named " + l.object);
+                bool want = l.op == Op::ExpectActive;
+                if (o->ActiveInHierarchy() != want) Fail(l.object + (want ? " is inactive" : " is active"));
+                break;
+            }
+            case Op::ExpectPref: ExpectPref(l); break;
+            case Op::ExpectGlobal:
+            case Op::ExpectLocal: throw NotAvailable{};
+            case Op::ExpectLog:
+            case Op::ExpectNoLog: {
+                const auto& lines = W().GetLog().Lines();
+                const engine::LogLine* hit = nullptr;
+                for (auto& ll : lines)
+                    if (ll.traceIndex >= WindowStart() && ll.text.find(l.text) != std::string::npos) {
+                        hit = &ll;
+                        break;
+                    }
+                if (l.op == Op::ExpectLog && !hit) Fail("no log line containing it" + RecentLog());
+                if (l.op == Op::ExpectNoLog && hit)
+                    Fail(std::string("log ") + engine::LogLevelName(hit->level) + " " + engine::Trace::Quote(hit->text));
+                break;
+            }
+            case Op::ExpectSound:
+            case Op::ExpectNoSound: {
+                std::string prefix = "sound " + l.name + " on ";
+                const engine::TraceLine* hit = FindTrace([&](const std::string& t) { return t.starts_with(prefix); });
+                if (l.op == Op::ExpectSound && !hit) Fail("not started" + RecentSounds());
+                if (l.op == Op::ExpectNoSound && hit) Fail(hit->Format());
+                break;
+            }
+            case Op::ExpectTrace:
+            case Op::ExpectNoTrace: {
+                const engine::TraceLine* hit =
+                    FindTrace([&](const std::string& t) { return t.find(l.text) != std::string::npos; });
+                if (l.op == Op::ExpectTrace && !hit) Fail("no trace line containing it");
+                if (l.op == Op::ExpectNoTrace && hit) Fail(hit->Format());
+                break;
+            }
+            case Op::ExpectText: ExpectText(l); break;
+            case Op::ExpectSave: {
+                bool exists = fs::exists(dataDir_ / kSaveFileName);
+                if (exists != l.flag) Fail(exists ? "the save file exists" : "no save file");
+                break;
+            }
+            case Op::ExpectAchievement:
+            case Op::ExpectStat: throw NotAvailable{};
+            case Op::ExpectGamestate: {
+                auto s = adventure::Framework::Of(W()).GetGameState();
+                if (s != ToFramework(l.state)) Fail(std::string("game state is ") + adventure::GameStateName(s));
+                break;
+            }
+            case Op::ExpectFramework: {
+                bool on = adventure::Framework::Of(W()).IsOn();
+                if (on != l.flag) Fail(on ? "the framework is on" : "the framework is off");
+                break;
+            }
+        }
+    }
+
+    template <class Pred>
+    const engine::TraceLine* FindTrace(Pred pred) {
+        const auto& lines = TraceLines();
+        for (size_t i = WindowStart(); i < lines.size(); ++i)
+            if (pred(lines[i].text)) return &lines[i];
+        return nullptr;
+    }
+
+    std::string RecentSounds() {
+        std::string s;
+        const auto& lines = TraceLines();
+        for (size_t i = WindowStart(); i < lines.size(); ++i)
+            if (lines[i].text.starts_with("sound ")) s += (s.empty() ? "" : ", ") + lines[i].text.substr(6);
+        return s.empty() ? " (no sound started since the mark)" : " (started: " + s + ")";
+    }
+
+    std::string RecentLog() {
+        const auto& lines = W().GetLog().Lines();
+        std::string s;
+        int n = 0;
+        for (auto it = lines.rbegin(); it != lines.rend() && n < 3; ++it, ++n)
+            if (it->traceIndex >= WindowStart()) s = engine::Trace::Quote(it->text) + (s.empty() ? "" : ", ") + s;
+        return s.empty() ? "" : " (last: " + s + ")";
+    }
+
+    void Click(engine::Vec2 at, int button) {
+        auto& in = W().GetInput();
+        in.QueuePointerMove(at);
+        in.QueuePointerButton(button, true);
+        in.QueuePointerLater(button, false);
+    }
+
+    void Tap(const std::string&) { throw NotAvailable{}; }
+    void ExpectText(const Line&) { throw NotAvailable{}; }
+
+    void ExpectPref(const Line& l) {
+        auto& p = Prefs();
+        auto kind = p.KindOf(l.name);
+        if (!l.flag) {
+            if (kind != engine::PreferenceStore::Kind::Absent) Fail("the key is present: " + Describe(p, l.name));
+            return;
+        }
+        if (kind == engine::PreferenceStore::Kind::Absent) Fail("the key is absent");
+        if (auto* want = std::get_if<std::string>(&l.expected)) {
+            if (kind != engine::PreferenceStore::Kind::Text) Fail(Describe(p, l.name));
+            bool eq = p.GetString(l.name) == *want;
+            if (eq != (l.compare == Compare::Eq)) Fail(Describe(p, l.name));
+            return;
+        }
+        double want = std::get<double>(l.expected);
+        double found;
+        if (kind == engine::PreferenceStore::Kind::Int)
+            found = p.GetInt(l.name);
+        else if (kind == engine::PreferenceStore::Kind::Float)
+            found = p.GetFloat(l.name);
+        else
+            Fail(Describe(p, l.name));
+        // Floats are stored as floats: compare at float precision.
+        if (kind == engine::PreferenceStore::Kind::Float) want = static_cast<float>(want);
+        if (!Compares(found, l.compare, want)) Fail(Describe(p, l.name));
+    }
+
+    static std::string Describe(engine::PreferenceStore& p, const std::string& key) {
+        switch (p.KindOf(key)) {
+            case engine::PreferenceStore::Kind::Int: return "int " + std::to_string(p.GetInt(key));
+            case engine::PreferenceStore::Kind::Float: return "float " + Num(p.GetFloat(key));
+            case engine::PreferenceStore::Kind::Text: return "text " + engine::Trace::Quote(p.GetString(key));
+            case engine::PreferenceStore::Kind::Absent: return "absent";
+        }
+        return "absent";
+    }
+
+    const Scenario& sc_;
+    const RunnerOptions& opt_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const Line* current_ = nullptr;
+    fs::path dataDir_;
+    engine::WorldSettings settings_;
+    std::unique_ptr<engine::PreferenceStore> offlinePrefs_;
+    std::unique_ptr<engine::World> world_;
+    size_t markTrace_ = 0;
+};
+
+int Worst(int a, int b) { return std::max(a, b); }
+
+}  // namespace
+
+int RunScenarioText(const RunnerOptions& options, const std::string& text, const std::string& fileName,
+                    std::ostream& out, std::ostream& err) {
+    Scenario sc;
+    try {
+        sc = ParseScenario(text, fileName);
+    } catch (const ScenarioError& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    try {
+        return ScenarioRun(sc, options, out, err).Run();
+    } catch (const engine::ContentError& e) {
+        err << "content error: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << fileName << ": " << e.what() << "\n";
+        return 2;
+    }
+}
+
+int RunScenarioFiles(const RunnerOptions& options, const std::vector<std::string>& files, std::ostream& out,
+                     std::ostream& err) {
+    int status = 0;
+    for (const auto& f : files) {
+        std::ifstream in(f);
+        if (!in) {
+            err << f << ": cannot be read\n";
+            status = Worst(status, 2);
+            continue;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        status = Worst(status, RunScenarioText(options, text.str(), f, out, err));
+    }
+    return status;
+}
+
+}  // namespace app
