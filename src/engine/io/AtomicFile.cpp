@@ -1,0 +1,201 @@
+#include "engine/io/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Why(const std::string& what, const fs::path& path, int err) {
+    return what + " " + path.string() + ": " + std::strerror(err);
+}
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+fs::path FolderOf(const fs::path& path) {
+    fs::path folder = path.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Without this the rename itself may not survive a power cut.
+bool SyncFolder(const fs::path& folder, std::string* error) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, Why("cannot open folder", folder, errno));
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0;
+    if (!ok) SetError(error, Why("cannot sync folder", folder, errno));
+    ::close(fd);
+    return ok;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string TemporaryPrefix(const fs::path& path) {
+    // Hidden, and named after the target so leftovers can be told apart.
+    return "." + path.filename().string() + ".tmp-";
+}
+
+// The writer's pid, when `name` is one of our temporaries for that prefix.
+std::optional<pid_t> TemporaryOwner(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return std::nullopt;
+    long pid = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
+    if (ec != std::errc() || end != name.data() + dash || pid <= 0) return std::nullopt;
+    unsigned long seq = 0;
+    auto [end2, ec2] = std::from_chars(name.data() + dash + 1, name.data() + name.size(), seq);
+    if (ec2 != std::errc() || end2 != name.data() + name.size()) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+std::atomic<unsigned long> temporarySequence{0};
+
+}  // namespace
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
+    if (path.filename().empty()) {
+        SetError(error, "not a file path: " + path.string());
+        return false;
+    }
+    const fs::path folder = FolderOf(path);
+    const std::string prefix = TemporaryPrefix(path);
+
+    // Unique per process and call, so two writers never share a temporary;
+    // O_EXCL skips a stale one left by an earlier process with the same pid.
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder / (prefix + std::to_string(::getpid()) + "-" +
+                              std::to_string(temporarySequence.fetch_add(1)));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        SetError(error, Why("cannot create", temporary, errno));
+        return false;
+    }
+
+    auto fail = [&](const std::string& what, const fs::path& which) {
+        int err = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        SetError(error, Why(what, which, err));
+        return false;
+    };
+
+    if (!WriteAll(fd, bytes)) return fail("cannot write", temporary);
+    if (::fsync(fd) != 0) return fail("cannot sync", temporary);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail("cannot close", temporary);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
+    // The new bytes are in place; only their durability is in doubt now.
+    return SyncFolder(folder, error);
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    // A folder or a pipe at the path is not our file (and a pipe would block).
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+fs::path MoveAside(const fs::path& path, std::string_view reason) {
+    if (path.filename().empty()) return {};
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    const std::string base = path.string() + "." + std::string(reason.empty() ? "aside" : reason) + "-";
+    for (int n = 1; n <= 100000; ++n) {
+        const fs::path target = base + std::to_string(n);
+        // Refuse to replace an earlier copy even if one appears between our
+        // check and the rename; fall back where the file system lacks that.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            SyncFolder(FolderOf(path), nullptr);
+            return target;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return {};
+        if (!S_ISDIR(info.st_mode)) {
+            if (::link(path.c_str(), target.c_str()) == 0) {
+                ::unlink(path.c_str());
+                SyncFolder(FolderOf(path), nullptr);
+                return target;
+            }
+            if (errno == EEXIST) continue;
+        }
+        struct stat taken {};
+        if (::lstat(target.c_str(), &taken) == 0) continue;
+        if (::rename(path.c_str(), target.c_str()) != 0) return {};
+        SyncFolder(FolderOf(path), nullptr);
+        return target;
+    }
+    return {};
+}
+
+int RemoveLeftoverTemporaries(const fs::path& path) {
+    const std::string prefix = TemporaryPrefix(path);
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    fs::directory_iterator it(FolderOf(path), ec);
+    if (ec) return 0;
+    int removed = 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        std::optional<pid_t> owner = TemporaryOwner(name, prefix);
+        if (!owner || *owner == self) continue;
+        // A zombie still answers; only a process that is truly gone is safe to clean up after.
+        if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace engine
