@@ -1,0 +1,441 @@
+#include "app/scenario/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Lines print field by field when a comparison fails, instead of as raw bytes.
+void PrintTo(const Line& l, std::ostream* os) {
+    *os << "{#" << l.number << " op=" << static_cast<int>(l.op) << " kw='" << l.keyword << "' src='" << l.source
+        << "' name='" << l.name << "' object='" << l.object << "' text='" << l.text << "' integer=" << l.integer
+        << " seed=" << l.seed << " seconds=" << l.seconds << " real=" << l.real << " x=" << l.x << " y=" << l.y
+        << " size=" << l.width << "x" << l.height << " flag=" << l.flag << " platform=" << Name(l.platform)
+        << " orientation=" << Name(l.orientation) << " input=" << Name(l.input) << " state=" << Name(l.state)
+        << " answer=" << Name(l.answer) << " button=" << Name(l.button)
+        << " prefKind=" << static_cast<int>(l.prefKind) << " compare=" << Name(l.compare) << " expected=";
+    if (auto* d = std::get_if<double>(&l.expected)) *os << *d;
+    else *os << '"' << std::get<std::string>(l.expected) << '"';
+    *os << " clock=" << l.clock.year << "-" << l.clock.month << "-" << l.clock.day << "T" << l.clock.hour << ":"
+        << l.clock.minute << ":" << l.clock.second << " touches=[";
+    for (const Point& p : l.touches) *os << "(" << p.x << "," << p.y << ")";
+    *os << "] argument=";
+    if (auto* i = std::get_if<int64_t>(&l.argument)) *os << *i;
+    else if (auto* s = std::get_if<std::string>(&l.argument)) *os << '"' << *s << '"';
+    else *os << "none";
+    *os << "}";
+}
+
+namespace {
+
+std::string ErrorOf(const std::string& text, const std::string& file = "t.scn") {
+    try {
+        ParseScenario(text, file);
+    } catch (const ScenarioError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// ---- good lines ---------------------------------------------------------------
+
+struct Good {
+    std::string source;
+    std::string keyword;
+    Op op;
+    std::function<void(Line&)> fill;  // the payload fields the line should set
+};
+
+const std::vector<Good> kGood = {
+    {"set fps 30", "set fps", Op::SetFps, [](Line& l) { l.integer = 30; }},
+    {"set seed 18446744073709551615", "set seed", Op::SetSeed, [](Line& l) { l.seed = 18446744073709551615ULL; }},
+    {"set seed 0", "set seed", Op::SetSeed, [](Line&) {}},
+    {"set platform iphone", "set platform", Op::SetPlatform, [](Line& l) { l.platform = Platform::Iphone; }},
+    {"set os \"Android OS 6.0 / API-23\"", "set os", Op::SetOs,
+     [](Line& l) { l.text = "Android OS 6.0 / API-23"; }},
+    {"set os \"\"", "set os", Op::SetOs, [](Line&) {}},
+    {"set language Klingon", "set language", Op::SetLanguage, [](Line& l) { l.name = "Klingon"; }},
+    {"set screen 1920x1080", "set screen", Op::SetScreen, [](Line& l) { l.width = 1920, l.height = 1080; }},
+    {"set safearea 1x2", "set safearea", Op::SetSafeArea, [](Line& l) { l.width = 1, l.height = 2; }},
+    {"set orientation landscaperight", "set orientation", Op::SetOrientation,
+     [](Line& l) { l.orientation = Orientation::LandscapeRight; }},
+    {"set clock 2024-02-29T23:59:59", "set clock", Op::SetClock,
+     [](Line& l) { l.clock = {2024, 2, 29, 23, 59, 59}; }},
+    {"set clock 2000-02-29T00:00:00", "set clock", Op::SetClock, [](Line& l) { l.clock = {2000, 2, 29, 0, 0, 0}; }},
+    {"set stats on", "set stats", Op::SetStats, [](Line& l) { l.flag = true; }},
+    {"set stats off", "set stats", Op::SetStats, [](Line&) {}},
+    {"set signin Ada", "set signin", Op::SetSignin, [](Line& l) { l.flag = true, l.name = "Ada"; }},
+    {"set signin off", "set signin", Op::SetSignin, [](Line&) {}},
+    {"set signin \"off\"", "set signin", Op::SetSignin, [](Line& l) { l.flag = true, l.name = "off"; }},
+    {"set cloud \"/tmp/my cloud\"", "set cloud", Op::SetCloud, [](Line& l) { l.name = "/tmp/my cloud"; }},
+    {"pref Volume int -2147483648", "pref", Op::Pref, [](Line& l) { l.name = "Volume", l.integer = -2147483648LL; }},
+    {"pref Volume float .5", "pref", Op::Pref,
+     [](Line& l) { l.name = "Volume", l.prefKind = PrefKind::Float, l.real = 0.5; }},
+    {"pref Name text \"Zoë \\\"Z\\\"\"", "pref", Op::Pref,
+     [](Line& l) { l.name = "Name", l.prefKind = PrefKind::Text, l.text = "Zoë \"Z\""; }},
+    {"pref Name text plain", "pref", Op::Pref,
+     [](Line& l) { l.name = "Name", l.prefKind = PrefKind::Text, l.text = "plain"; }},
+    {"pref \"two words\" delete", "pref", Op::Pref,
+     [](Line& l) { l.name = "two words", l.prefKind = PrefKind::Delete; }},
+    {"file save saves/old.sav", "file save", Op::FileSave, [](Line& l) { l.name = "saves/old.sav"; }},
+    {"load 2_GARDEN", "load", Op::Load, [](Line& l) { l.name = "2_GARDEN"; }},  // after launch: not a start
+    {"run 2.5", "run", Op::Run, [](Line& l) { l.seconds = 2.5; }},
+    {"run 0", "run", Op::Run, [](Line&) {}},
+    {"frames 0", "frames", Op::Frames, [](Line&) {}},
+    {"frames 3", "frames", Op::Frames, [](Line& l) { l.integer = 3; }},
+    {"until scene 1_LOCATION 30", "until", Op::Until, [](Line& l) { l.name = "1_LOCATION", l.seconds = 30; }},
+    {"clock +300", "clock", Op::Clock, [](Line& l) { l.integer = 300; }},
+    {"clock 300", "clock", Op::Clock, [](Line& l) { l.integer = 300; }},
+    {"clock -86400", "clock", Op::Clock, [](Line& l) { l.integer = -86400; }},
+    {"key Escape", "key", Op::Key, [](Line& l) { l.name = "Escape"; }},
+    {"keydown Space", "keydown", Op::KeyDown, [](Line& l) { l.name = "Space"; }},
+    {"keyup LeftShift", "keyup", Op::KeyUp, [](Line& l) { l.name = "LeftShift"; }},
+    {"button InteractionA", "button", Op::Button, [](Line& l) { l.name = "InteractionA"; }},
+    {"click 960 540", "click", Op::Click, [](Line& l) { l.x = 960, l.y = 540; }},
+    {"click -1.5 +2 middle", "click", Op::Click,
+     [](Line& l) { l.x = -1.5, l.y = 2, l.button = PointerButton::Middle; }},
+    {"press 10 20", "press", Op::Press, [](Line& l) { l.x = 10, l.y = 20; }},
+    {"move 100 100.25", "move", Op::Move, [](Line& l) { l.x = 100, l.y = 100.25; }},
+    {"release", "release", Op::Release, [](Line&) {}},
+    {"touches", "touches", Op::Touches, [](Line&) {}},
+    {"touches 800 500 1100.5 0", "touches", Op::Touches,
+     [](Line& l) { l.touches = {{800, 500}, {1100.5, 0}}; }},
+    {"tap \"Menu Button\"", "tap", Op::Tap, [](Line& l) { l.object = "Menu Button"; }},
+    {"input controller", "input", Op::Input, [](Line& l) { l.input = InputMethod::Controller; }},
+    {"hook OpenDoor", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor"; }},
+    {"hook OpenDoor -3", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor", l.argument = int64_t{-3}; }},
+    {"hook OpenDoor \"3\"", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor", l.argument = std::string("3"); }},
+    {"hook OpenDoor left", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor", l.argument = std::string("left"); }},
+    {"hook OpenDoor \"\"", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor", l.argument = std::string(); }},
+    {"send Door Open \"a b\"", "send", Op::Send,
+     [](Line& l) { l.object = "Door", l.name = "Open", l.argument = std::string("a b"); }},
+    {"send Door Open", "send", Op::Send, [](Line& l) { l.object = "Door", l.name = "Open"; }},
+    {"sequence Intro", "sequence", Op::Sequence, [](Line& l) { l.name = "Intro"; }},
+    {"global 36 true", "global", Op::Global, [](Line& l) { l.integer = 36, l.flag = true; }},
+    {"local 0 false", "local", Op::Local, [](Line&) {}},
+    {"state dialogoptions", "state", Op::State, [](Line& l) { l.state = GameState::DialogOptions; }},
+    {"dialog Neutral", "dialog", Op::Dialog, [](Line& l) { l.answer = DialogAnswer::Neutral; }},
+    {"mark", "mark", Op::Mark, [](Line&) {}},
+    {"expect scene 1_LOCATION", "expect scene", Op::ExpectScene, [](Line& l) { l.name = "1_LOCATION"; }},
+    {"expect active PausePanel", "expect active", Op::ExpectActive, [](Line& l) { l.object = "PausePanel"; }},
+    {"expect inactive PausePanel", "expect inactive", Op::ExpectInactive,
+     [](Line& l) { l.object = "PausePanel"; }},
+    {"expect pref Lives == 4", "expect pref", Op::ExpectPref,
+     [](Line& l) { l.name = "Lives", l.flag = true, l.expected = 4.0; }},
+    {"expect pref Lives >= -0.5", "expect pref", Op::ExpectPref,
+     [](Line& l) { l.name = "Lives", l.flag = true, l.compare = Compare::Ge, l.expected = -0.5; }},
+    {"expect pref Lang != \"pt BR\"", "expect pref", Op::ExpectPref,
+     [](Line& l) { l.name = "Lang", l.flag = true, l.compare = Compare::Ne, l.expected = std::string("pt BR"); }},
+    {"expect pref Lang == \"4\"", "expect pref", Op::ExpectPref,
+     [](Line& l) { l.name = "Lang", l.flag = true, l.expected = std::string("4"); }},
+    {"expect pref Lives absent", "expect pref", Op::ExpectPref, [](Line& l) { l.name = "Lives"; }},
+    {"expect global 40 true", "expect global", Op::ExpectGlobal, [](Line& l) { l.integer = 40, l.flag = true; }},
+    {"expect local 8 false", "expect local", Op::ExpectLocal, [](Line& l) { l.integer = 8; }},
+    {"expect log \"save slot\"", "expect log", Op::ExpectLog, [](Line& l) { l.text = "save slot"; }},
+    {"expect nolog error", "expect nolog", Op::ExpectNoLog, [](Line& l) { l.text = "error"; }},
+    {"expect sound openSound", "expect sound", Op::ExpectSound, [](Line& l) { l.name = "openSound"; }},
+    {"expect nosound openSound", "expect nosound", Op::ExpectNoSound, [](Line& l) { l.name = "openSound"; }},
+    {"expect trace \"scene 2\"", "expect trace", Op::ExpectTrace, [](Line& l) { l.text = "scene 2"; }},
+    {"expect notrace \"framework off\"", "expect notrace", Op::ExpectNoTrace,
+     [](Line& l) { l.text = "framework off"; }},
+    {"expect text Title \"\"", "expect text", Op::ExpectText, [](Line& l) { l.object = "Title"; }},
+    {"expect text Title \"Chapter 1\"", "expect text", Op::ExpectText,
+     [](Line& l) { l.object = "Title", l.text = "Chapter 1"; }},
+    {"expect save exists", "expect save", Op::ExpectSave, [](Line& l) { l.flag = true; }},
+    {"expect save absent", "expect save", Op::ExpectSave, [](Line&) {}},
+    {"expect achievement ACH_1 unlocked", "expect achievement", Op::ExpectAchievement,
+     [](Line& l) { l.name = "ACH_1", l.flag = true; }},
+    {"expect achievement ACH_1 locked", "expect achievement", Op::ExpectAchievement,
+     [](Line& l) { l.name = "ACH_1"; }},
+    {"expect stat Deaths < 3", "expect stat", Op::ExpectStat,
+     [](Line& l) { l.name = "Deaths", l.compare = Compare::Lt, l.expected = 3.0; }},
+    {"expect stat Deaths <= 2.5", "expect stat", Op::ExpectStat,
+     [](Line& l) { l.name = "Deaths", l.compare = Compare::Le, l.expected = 2.5; }},
+    {"expect gamestate paused", "expect gamestate", Op::ExpectGamestate,
+     [](Line& l) { l.state = GameState::Paused; }},
+    {"expect framework off", "expect framework", Op::ExpectFramework, [](Line&) {}},
+};
+
+TEST(ScenarioParse, GoodLinesParseToTheirFields) {
+    for (const Good& g : kGood) {
+        SCOPED_TRACE(g.source);
+        Scenario s = ParseScenario("launch\n" + g.source + "\n", "t.scn");
+        ASSERT_EQ(s.lines.size(), 2u);
+        Line want;
+        want.number = 2;
+        want.op = g.op;
+        want.keyword = g.keyword;
+        want.source = g.source;
+        g.fill(want);
+        EXPECT_EQ(s.lines[1], want);
+    }
+}
+
+// ---- bad lines ----------------------------------------------------------------
+
+struct Bad {
+    std::string text;
+    std::string error;
+};
+
+const std::vector<Bad> kBad = {
+    // The line number counts comment and blank lines.
+    {"# a title\n\nrun abc\n", "t.scn:3: 'run' needs a number of seconds, got 'abc'"},
+    {"launch\r\n# crlf\r\n\r\njump 3\r\n", "t.scn:4: unknown command 'jump'"},
+    {"\"launch\"", "t.scn:1: unknown command '\"launch\"'"},
+    {"Launch", "t.scn:1: unknown command 'Launch'"},
+    {"set platform xbox", "t.scn:1: unknown platform 'xbox' (desktop, android, ios, iphone)"},
+    {"set platform \"desktop\"", "t.scn:1: unknown platform '\"desktop\"' (desktop, android, ios, iphone)"},
+    {"set orientation landscape",
+     "t.scn:1: unknown orientation 'landscape' (landscapeleft, landscaperight, portrait)"},
+    {"set", "t.scn:1: 'set' needs one of: fps, seed, platform, os, language, screen, safearea, orientation, clock, "
+            "stats, signin, cloud"},
+    {"set volume 3", "t.scn:1: unknown command 'set volume' ('set' takes fps, seed, platform, os, language, screen, "
+                     "safearea, orientation, clock, stats, signin, cloud)"},
+    {"file load x", "t.scn:1: unknown command 'file load' ('file' takes save)"},
+    {"launch\nexpect", "t.scn:2: 'expect' needs one of: scene, active, inactive, pref, global, local, log, nolog, "
+                       "sound, nosound, trace, notrace, text, save, achievement, stat, gamestate, framework"},
+    // Counts.
+    {"launch\nrun", "t.scn:2: 'run' needs 1 argument (run SECONDS), got 0"},
+    {"launch\nrun 1 2", "t.scn:2: 'run' needs 1 argument (run SECONDS), got 2"},
+    {"launch now", "t.scn:1: 'launch' takes no arguments (launch), got 1"},
+    {"launch\nclick 1", "t.scn:2: 'click' needs 2 or 3 arguments (click X Y [left|right|middle]), got 1"},
+    {"launch\nexpect text Title", "t.scn:2: 'expect text' needs 2 arguments (expect text OBJECT TEXT), got 1"},
+    {"launch\nuntil scene A", "t.scn:2: 'until' needs 3 arguments (until scene NAME SECONDS), got 2"},
+    // Numbers.
+    {"launch\nrun -1", "t.scn:2: 'run' needs a number of seconds, at least 0, got '-1'"},
+    {"launch\nrun 1e3", "t.scn:2: 'run' needs a number of seconds, got '1e3'"},
+    {"launch\nrun \"2\"", "t.scn:2: 'run' needs a number of seconds, got '\"2\"'"},
+    {"launch\nrun 1.2.3", "t.scn:2: 'run' needs a number of seconds, got '1.2.3'"},
+    {"launch\nrun .", "t.scn:2: 'run' needs a number of seconds, got '.'"},
+    {"launch\nframes 2.5", "t.scn:2: 'frames' needs a whole number of frames, got '2.5'"},
+    {"launch\nframes -1", "t.scn:2: 'frames' needs a whole number of frames, at least 0, got '-1'"},
+    {"launch\nframes 9223372036854775808",
+     "t.scn:2: 'frames' needs a whole number of frames, at most 9223372036854775807, got '9223372036854775808'"},
+    {"set fps 0", "t.scn:1: 'set fps' needs a whole number of frames per second, at least 1, got '0'"},
+    {"set seed -1", "t.scn:1: 'set seed' needs a whole number as the seed, at least 0, got '-1'"},
+    {"set seed 18446744073709551616",
+     "t.scn:1: 'set seed' needs a whole number as the seed, at most 18446744073709551615, got "
+     "'18446744073709551616'"},
+    {"launch\nclock 1.5", "t.scn:2: 'clock' needs a whole number of seconds, like +300, got '1.5'"},
+    {"launch\nuntil scene A soon", "t.scn:2: 'until' needs a number of seconds as the limit, got 'soon'"},
+    {"launch\nuntil level A 3", "t.scn:2: 'until' needs 'scene' as its first word, got 'level'"},
+    {"launch\nclick 1 y", "t.scn:2: 'click' needs a y coordinate, got 'y'"},
+    {"launch\nclick 1 2 back", "t.scn:2: unknown pointer button 'back' (left, right, middle)"},
+    {"launch\ntouches 1 2 3", "t.scn:2: 'touches' needs x y pairs, got 3 numbers"},
+    {"launch\ntouches 1 2 3 x", "t.scn:2: 'touches' needs a y coordinate, got 'x'"},
+    {"launch\nglobal -1 true", "t.scn:2: 'global' needs a variable index, at least 0, got '-1'"},
+    {"launch\nlocal 3 yes", "t.scn:2: 'local' needs true or false, got 'yes'"},
+    {"launch\nhook Open 1.5",
+     "t.scn:2: 'hook' needs a whole number or a text as its argument (quote it for a text), got '1.5'"},
+    {"pref K int 2147483648", "t.scn:1: 'pref' needs a whole number, at most 2147483647, got '2147483648'"},
+    {"pref K int 1.5", "t.scn:1: 'pref' needs a whole number, got '1.5'"},
+    {"pref K float x", "t.scn:1: 'pref' needs a number, got 'x'"},
+    {"pref K bool 1", "t.scn:1: 'pref' needs int, float, text or delete after the key, got 'bool'"},
+    {"pref K int", "t.scn:1: 'pref' KEY int needs a value"},
+    {"pref K delete now", "t.scn:1: 'pref' KEY delete takes nothing after delete, got 'now'"},
+    // Sizes and dates.
+    {"set screen 1920*1080",
+     "t.scn:1: 'set screen' needs WIDTHxHEIGHT in whole pixels above 0, like 1920x1080, got '1920*1080'"},
+    {"set safearea 0x1080",
+     "t.scn:1: 'set safearea' needs WIDTHxHEIGHT in whole pixels above 0, like 1920x1080, got '0x1080'"},
+    {"set screen 1920x-1",
+     "t.scn:1: 'set screen' needs WIDTHxHEIGHT in whole pixels above 0, like 1920x1080, got '1920x-1'"},
+    {"set screen 99999999999x1",
+     "t.scn:1: 'set screen' needs WIDTHxHEIGHT in whole pixels above 0, like 1920x1080, got '99999999999x1'"},
+    {"set clock 2026-3-1T10:00:00",
+     "t.scn:1: 'set clock' needs a local date and time like 2026-03-01T10:00:00, got '2026-3-1T10:00:00'"},
+    {"set clock 2026-03-01 10:00:00", "t.scn:1: 'set clock' needs 1 argument (set clock YYYY-MM-DDTHH:MM:SS), got 2"},
+    {"set clock 2025-02-29T10:00:00", "t.scn:1: 'set clock': there is no date 2025-02-29"},
+    {"set clock 1900-02-29T10:00:00", "t.scn:1: 'set clock': there is no date 1900-02-29"},
+    {"set clock 2026-13-01T10:00:00", "t.scn:1: 'set clock': there is no date 2026-13-01"},
+    {"set clock 2026-04-31T10:00:00", "t.scn:1: 'set clock': there is no date 2026-04-31"},
+    {"set clock 0000-01-01T10:00:00", "t.scn:1: 'set clock': there is no date 0000-01-01"},
+    {"set clock 2026-03-01T24:00:00", "t.scn:1: 'set clock': there is no time of day 24:00:00"},
+    {"set clock 2026-03-01T10:00:60", "t.scn:1: 'set clock': there is no time of day 10:00:60"},
+    // Fixed words.
+    {"set stats yes", "t.scn:1: 'set stats' needs on or off, got 'yes'"},
+    {"launch\ninput keyboard", "t.scn:2: unknown input method 'keyboard' (mouse, touch, controller)"},
+    {"launch\nstate dialog", "t.scn:2: unknown game state 'dialog' (normal, cutscene, dialogoptions, paused)"},
+    {"launch\nexpect gamestate Paused",
+     "t.scn:2: unknown game state 'Paused' (normal, cutscene, dialogoptions, paused)"},
+    {"launch\ndialog positive", "t.scn:2: unknown dialog answer 'positive' (Positive, Negative, Neutral)"},
+    {"launch\nexpect framework true", "t.scn:2: 'expect framework' needs on or off, got 'true'"},
+    {"expect save gone", "t.scn:1: 'expect save' needs exists or absent, got 'gone'"},
+    {"launch\nexpect achievement A done", "t.scn:2: 'expect achievement' needs unlocked or locked, got 'done'"},
+    // Comparisons.
+    {"expect pref K = 4", "t.scn:1: unknown comparison '=' (==, !=, <, <=, >, >=)"},
+    {"expect pref K ==4", "t.scn:1: 'expect pref' needs absent, or a comparison and a value, after the key, got '==4'"},
+    {"expect pref K < \"b\"", "t.scn:1: 'expect pref' compares a text only with == or !=, got '<'"},
+    {"expect pref K == English", "t.scn:1: 'expect pref' needs a number or a quoted text to compare with, got 'English'"},
+    {"expect pref K absent 3", "t.scn:1: 'expect pref' KEY absent takes nothing after absent, got '3'"},
+    {"launch\nexpect stat S == \"3\"", "t.scn:2: 'expect stat' needs a number to compare with, got '\"3\"'"},
+    // Names are never empty.
+    {"launch\ntap \"\"", "t.scn:2: 'tap' needs an object name, got an empty text"},
+    {"load \"\"", "t.scn:1: 'load' needs a scene name, got an empty text"},
+    // Quoting.
+    {"launch\n\nexpect log \"open", "t.scn:3: unterminated quote starting at column 12"},
+    {"launch\nexpect log \"open\\\"", "t.scn:2: unterminated quote starting at column 12"},
+    {"launch\nexpect log \"a\\tb\"", "t.scn:2: unknown escape '\\t' in a quoted text (use \\\" \\\\ or \\n)"},
+    {"launch\nexpect log \"a\"b", "t.scn:2: a space must follow the closing quote of '\"a\"'"},
+    {"launch\nexpect log a\"b c\"",
+     "t.scn:2: a quote inside the word 'a\"b' (a quoted text must start a word)"},
+};
+
+TEST(ScenarioParse, BadLinesSayWhatIsWrongAndWhere) {
+    for (const Bad& b : kBad) {
+        SCOPED_TRACE(b.text);
+        EXPECT_EQ(ErrorOf(b.text), b.error);
+    }
+}
+
+TEST(ScenarioParse, ErrorCarriesFileLineAndWhySeparately) {
+    try {
+        ParseScenario("launch\n\n  frames x  # why\n", "dir/door.scn");
+        FAIL() << "no error";
+    } catch (const ScenarioError& e) {
+        EXPECT_EQ(e.file(), "dir/door.scn");
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_EQ(e.why(), "'frames' needs a whole number of frames, got 'x'");
+        EXPECT_STREQ(e.what(), "dir/door.scn:3: 'frames' needs a whole number of frames, got 'x'");
+    }
+}
+
+// ---- words, quotes and comments -------------------------------------------------
+
+TEST(ScenarioParse, QuotesKeepSpacesHashesAndEscapes) {
+    const struct {
+        std::string line;
+        std::string text;
+    } cases[] = {
+        {"expect log \"a # not a comment\"", "a # not a comment"},
+        {"expect log \"say \\\"hi\\\" \\\\ now\"", "say \"hi\" \\ now"},
+        {"expect log \"two\\nlines\"", "two\nlines"},
+        {"expect log \"\"", ""},
+        {"expect log \"  padded  \"", "  padded  "},
+        {"expect log \"tab\there\"", "tab\there"},
+        {"expect log \"ünïcödé ✓\"", "ünïcödé ✓"},
+        {"expect log back\\slash", "back\\slash"},  // outside quotes a backslash is just a character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Scenario s = ParseScenario("launch\n" + c.line, "t.scn");
+        ASSERT_EQ(s.lines.size(), 2u);
+        EXPECT_EQ(s.lines[1].text, c.text);
+    }
+}
+
+TEST(ScenarioParse, CommentsBlankLinesAndSeparatorsAreSkipped) {
+    const std::string text =
+        "\xEF\xBB\xBF# a scenario with a byte-order mark\n"
+        "\n"
+        "   \t  \n"
+        "set\tfps   30# right after a word\n"
+        "  launch   # started\r\n"
+        "expect text \"Title\" \"\"#comment \"x\"\n"
+        "expect log \"#\"   #  and \"quotes\" in a comment are ignored\n"
+        "# the end, no newline after the last line\n"
+        "run 1";
+    Scenario s = ParseScenario(text, "t.scn");
+    EXPECT_EQ(s.file, "t.scn");
+    ASSERT_EQ(s.lines.size(), 5u);
+
+    EXPECT_EQ(s.lines[0].number, 4);
+    EXPECT_EQ(s.lines[0].keyword, "set fps");
+    EXPECT_EQ(s.lines[0].source, "set\tfps   30");
+    EXPECT_EQ(s.lines[0].integer, 30);
+
+    EXPECT_EQ(s.lines[1].number, 5);
+    EXPECT_EQ(s.lines[1].source, "launch");
+
+    EXPECT_EQ(s.lines[2].number, 6);
+    EXPECT_EQ(s.lines[2].object, "Title");
+    EXPECT_EQ(s.lines[2].text, "");
+    EXPECT_EQ(s.lines[2].source, "expect text \"Title\" \"\"");
+
+    EXPECT_EQ(s.lines[3].text, "#");
+    EXPECT_EQ(s.lines[3].source, "expect log \"#\"");
+
+    EXPECT_EQ(s.lines[4].number, 9);
+    EXPECT_EQ(s.lines[4].seconds, 1);
+}
+
+TEST(ScenarioParse, EmptyAndCommentOnlyFilesHaveNoLines) {
+    EXPECT_TRUE(ParseScenario("", "t.scn").lines.empty());
+    EXPECT_TRUE(ParseScenario("# nothing\n\n   # at all\n", "t.scn").lines.empty());
+}
+
+// ---- what may come before the game starts ------------------------------------------
+
+// One line of every kind, and whether it is refused before launch.
+const struct {
+    std::string line;
+    bool needsGame;
+} kEveryKind[] = {
+    {"set fps 30", false}, {"set seed 7", false}, {"set platform android", false}, {"set os x", false},
+    {"set language German", false}, {"set screen 800x600", false}, {"set safearea 800x560", false},
+    {"set orientation portrait", false}, {"set clock 2026-03-01T10:00:00", false}, {"set stats on", false},
+    {"set signin off", false}, {"set cloud c", false}, {"pref K int 1", false}, {"file save f", false},
+    {"expect pref K absent", false}, {"expect save absent", false},
+    {"run 1", true}, {"frames 1", true}, {"until scene A 1", true}, {"clock +1", true}, {"key R", true},
+    {"keydown R", true}, {"keyup R", true}, {"button B", true}, {"click 1 1", true}, {"press 1 1", true},
+    {"move 1 1", true}, {"release", true}, {"touches", true}, {"tap T", true}, {"input touch", true},
+    {"hook H", true}, {"send O H", true}, {"sequence S", true}, {"global 1 true", true}, {"local 1 true", true},
+    {"state normal", true}, {"dialog Positive", true}, {"mark", true}, {"expect scene A", true},
+    {"expect active O", true}, {"expect inactive O", true}, {"expect global 1 true", true},
+    {"expect local 1 true", true}, {"expect log x", true}, {"expect nolog x", true}, {"expect sound c", true},
+    {"expect nosound c", true}, {"expect trace x", true}, {"expect notrace x", true},
+    {"expect text O x", true}, {"expect achievement A locked", true}, {"expect stat S == 1", true},
+    {"expect gamestate normal", true}, {"expect framework on", true},
+};
+
+TEST(ScenarioParse, OnlySetUpAndStoredStateMayComeBeforeTheStart) {
+    for (const auto& k : kEveryKind) {
+        SCOPED_TRACE(k.line);
+        std::string keyword = ParseScenario("launch\n" + k.line, "t.scn").lines[1].keyword;
+        if (!k.needsGame) {
+            EXPECT_EQ(ParseScenario("# first\n" + k.line + "\nlaunch\n" + k.line, "t.scn").lines.size(), 3u);
+        } else if (keyword == "clock") {
+            EXPECT_EQ(ErrorOf("# first\n" + k.line),
+                      "t.scn:2: 'clock' before 'launch' (use 'set clock' for the starting time)");
+        } else {
+            EXPECT_EQ(ErrorOf("# first\n" + k.line), "t.scn:2: '" + keyword + "' before 'launch'");
+            // A load before the start starts the game just as well.
+            EXPECT_EQ(ParseScenario("load A\n" + k.line, "t.scn").lines.size(), 2u);
+        }
+    }
+}
+
+TEST(ScenarioParse, LoadBeforeTheStartIsTheStart) {
+    Scenario s = ParseScenario("set fps 30\nload 3_CELLAR\nrun 1\nload 4_ATTIC\n", "t.scn");
+    ASSERT_EQ(s.lines.size(), 4u);
+    EXPECT_EQ(s.lines[1].op, Op::Load);
+    EXPECT_TRUE(s.lines[1].flag);
+    EXPECT_EQ(s.lines[1].name, "3_CELLAR");
+    EXPECT_EQ(s.lines[3].op, Op::Load);
+    EXPECT_FALSE(s.lines[3].flag);
+
+    s = ParseScenario("launch\nload 4_ATTIC\n", "t.scn");
+    EXPECT_FALSE(s.lines[1].flag);
+}
+
+TEST(ScenarioParse, TheGameStartsOnlyOnce) {
+    const Bad cases[] = {
+        {"launch\nrun 1\nlaunch", "t.scn:3: 'launch' given twice (first on line 1)"},
+        {"# x\nload A\nlaunch", "t.scn:3: 'launch' after 'load' on line 2, which already started the game"},
+        {"launch\nload B\nlaunch", "t.scn:3: 'launch' given twice (first on line 1)"},
+        // The line's own mistakes come before where it stands.
+        {"run x", "t.scn:1: 'run' needs a number of seconds, got 'x'"},
+    };
+    for (const Bad& b : cases) {
+        SCOPED_TRACE(b.text);
+        EXPECT_EQ(ErrorOf(b.text), b.error);
+    }
+}
+
+}  // namespace
+}  // namespace app
