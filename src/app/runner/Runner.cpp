@@ -12,6 +12,7 @@
 #include "app/scenario/Scenario.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/UiQueries.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -412,8 +413,19 @@ private:
         in.QueuePointerLater(button, false);
     }
 
-    void Tap(const std::string&) { throw NotAvailable{}; }
-    void ExpectText(const Line&) { throw NotAvailable{}; }
+    void Tap(const std::string& name) {
+        engine::Object* o = W().FindObject(name, false);
+        if (!o) Error("no active object \"" + name + "\" to tap");
+        Click(engine::ScreenCenterOf(*o), 0);
+    }
+
+    void ExpectText(const Line& l) {
+        engine::Object* o = W().FindObject(l.object, true);
+        if (!o) Fail("no object named " + l.object);
+        auto text = engine::TextOf(*o);
+        if (!text) Fail(l.object + " has no text element");
+        if (*text != l.text) Fail("shows " + engine::Trace::Quote(*text));
+    }
 
     void ExpectPref(const Line& l) {
         auto& p = Prefs();

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -24,6 +25,9 @@ public:
     template <class T>
     T& Add(std::unique_ptr<T> asset) {
         auto& bucket = buckets_[std::type_index(typeid(T))];
+        // Replacing would free an asset that others may point at.
+        if (bucket.byName.count(asset->name))
+            throw std::invalid_argument("asset \"" + asset->name + "\" is added twice");
         T& ref = *asset;
         bucket.order.push_back(asset.get());
         bucket.byName[asset->name] = std::move(asset);

@@ -1,0 +1,405 @@
+#include "engine/media/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/media/SpriteRenderer.h"
+
+namespace engine {
+
+namespace {
+constexpr double kEps = AnimationController::kTimeEpsilon;
+// A huge time step on a short loop, or states that hand over to each other
+// without taking time, must not hang a frame.
+constexpr int kMaxStepsPerFrame = 1000;
+}  // namespace
+
+void Animator::Describe(TypeBuilder<Animator>& d) {
+    d.Order(100)
+        .Field("controller", &Animator::controller_)
+        .Field("speed", &Animator::speed)
+        .Field("keepStateOnDisable", &Animator::keepStateOnDisable)
+        .Field("unscaledTime", &Animator::unscaledTime)
+        .Handler("SetTrigger", &Animator::SetTrigger)
+        .Handler("ResetTrigger", &Animator::ResetTrigger);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Animator::SetController(const AnimationController* controller) {
+    controller_ = controller;
+    ResetToDefaults();
+    ShowFrame();
+}
+
+void Animator::EnsureInit() const {
+    if (initFor_ != controller_) ResetToDefaults();
+}
+
+void Animator::ResetToDefaults() const {
+    initFor_ = controller_;
+    ++generation_;
+    params_.clear();
+    layers_.clear();
+    if (!controller_) return;
+    for (auto& p : controller_->parameters) params_.push_back(p.type == Ctl::ParamType::Trigger ? 0 : p.defaultValue);
+    layers_.resize(controller_->layers.size());
+    for (size_t i = 0; i < layers_.size(); ++i) Enter(i, controller_->layers[i].defaultState, 0);
+    std::string missing;
+    if (!controller_->ResolveSprites(GetWorld().Assets(), &missing) && !warnedMissing_) {
+        warnedMissing_ = true;
+        GetLog().Warning("Animator on " + GetObject().Name() + ": controller \"" + controller_->name + "\": " + missing +
+                         " is not a sprite");
+    }
+}
+
+void Animator::Enter(size_t layer, int state, double normalizedTime) const {
+    const Ctl::State& s = controller_->layers[layer].states[state];
+    LayerRun& run = layers_[layer];
+    run.state = state;
+    run.passes = 0;
+    run.entering = true;
+    run.ended = false;
+    run.checkedUpTo = -1;
+    run.time = std::clamp(normalizedTime, 0.0, 1.0) * s.length;
+    if (s.loop && run.time + kEps >= s.length) run.time = 0;
+}
+
+void Animator::OnEnable() {
+    EnsureInit();
+    ShowFrame();
+}
+
+void Animator::OnDisable() {
+    if (!keepStateOnDisable) ResetToDefaults();
+}
+
+// ---------------------------------------------------------------- parameters
+
+int Animator::Param(const std::string& name, Ctl::ParamType type, const char* what, bool triggerReadsAsBool) const {
+    EnsureInit();
+    if (!controller_) {
+        GetLog().Warning("Animator on " + GetObject().Name() + " has no controller: cannot " + what + " \"" + name + "\"");
+        return -1;
+    }
+    int i = controller_->FindParameter(name);
+    if (i < 0) {
+        GetLog().Warning("Animator on " + GetObject().Name() + ": no parameter \"" + name + "\" in controller \"" +
+                         controller_->name + "\"");
+        return -1;
+    }
+    Ctl::ParamType actual = controller_->parameters[i].type;
+    if (actual != type && !(triggerReadsAsBool && actual == Ctl::ParamType::Trigger)) {
+        GetLog().Warning("Animator on " + GetObject().Name() + ": parameter \"" + name + "\" is a " +
+                         Ctl::ParamTypeName(actual) + ", not a " + Ctl::ParamTypeName(type));
+        return -1;
+    }
+    return i;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    int i = Param(name, Ctl::ParamType::Trigger, "set the trigger");
+    if (i < 0) return;
+    params_[i] = 1;
+    GetWorld().GetTrace().Add("trigger " + name + " on " + GetObject().Name());
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+    int i = Param(name, Ctl::ParamType::Trigger, "reset the trigger");
+    if (i >= 0) params_[i] = 0;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    int i = Param(name, Ctl::ParamType::Bool, "set the bool");
+    if (i >= 0) params_[i] = value ? 1 : 0;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    int i = Param(name, Ctl::ParamType::Bool, "read the bool", true);
+    return i >= 0 && params_[i] != 0;
+}
+
+void Animator::SetInteger(const std::string& name, int value) {
+    int i = Param(name, Ctl::ParamType::Int, "set the int");
+    if (i >= 0) params_[i] = value;
+}
+
+int Animator::GetInteger(const std::string& name) const {
+    int i = Param(name, Ctl::ParamType::Int, "read the int");
+    return i >= 0 ? static_cast<int>(params_[i]) : 0;
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+    int i = Param(name, Ctl::ParamType::Float, "set the float");
+    if (i >= 0) params_[i] = value;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    int i = Param(name, Ctl::ParamType::Float, "read the float");
+    return i >= 0 ? static_cast<float>(params_[i]) : 0.f;
+}
+
+bool Animator::HasParameter(const std::string& name) const {
+    return controller_ && controller_->FindParameter(name) >= 0;
+}
+
+// ---------------------------------------------------------------- states
+
+bool Animator::Play(const std::string& state, int layer, double normalizedTime) {
+    EnsureInit();
+    if (!controller_) {
+        GetLog().Warning("Animator on " + GetObject().Name() + " has no controller: cannot play \"" + state + "\"");
+        return false;
+    }
+    int li = -1, si = -1;
+    if (layer < 0) {
+        for (size_t i = 0; i < controller_->layers.size() && si < 0; ++i) {
+            si = controller_->layers[i].FindState(state);
+            li = static_cast<int>(i);
+        }
+    } else if (layer < LayerCount()) {
+        li = layer;
+        si = controller_->layers[li].FindState(state);
+    }
+    if (si < 0) {
+        GetLog().Warning("Animator on " + GetObject().Name() + ": no state \"" + state + "\"" +
+                         (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()) + " in controller \"" +
+                         controller_->name + "\"");
+        return false;
+    }
+    // Without a time, a state that already plays goes on: callers may ask for
+    // their state every frame.
+    if (normalizedTime < 0 && layers_[li].state == si) return true;
+    Enter(static_cast<size_t>(li), si, std::max(0.0, normalizedTime));
+    ++generation_;
+    ShowFrame();
+    return true;
+}
+
+bool Animator::HasState(const std::string& state, int layer) const {
+    if (!controller_) return false;
+    for (int i = 0; i < LayerCount(); ++i)
+        if ((layer < 0 || layer == i) && controller_->layers[i].FindState(state) >= 0) return true;
+    return false;
+}
+
+int Animator::LayerCount() const { return controller_ ? static_cast<int>(controller_->layers.size()) : 0; }
+
+const AnimationController::State* Animator::Current(int layer) const {
+    EnsureInit();
+    if (!controller_ || layer < 0 || layer >= LayerCount()) return nullptr;
+    return &controller_->layers[layer].states[layers_[layer].state];
+}
+
+std::string Animator::GetCurrentStateName(int layer) const {
+    auto* s = Current(layer);
+    return s ? s->name : std::string();
+}
+
+std::string Animator::GetCurrentStateTag(int layer) const {
+    auto* s = Current(layer);
+    return s ? s->tag : std::string();
+}
+
+bool Animator::IsInState(const std::string& state, int layer) const {
+    auto* s = Current(layer);
+    return s && s->name == state;
+}
+
+double Animator::GetNormalizedTime(int layer) const {
+    auto* s = Current(layer);
+    if (!s) return 0;
+    const LayerRun& run = layers_[layer];
+    if (s->length <= kEps) return s->loop ? 0 : 1;
+    if (!s->loop) return std::min(1.0, run.time / s->length);
+    return run.passes + run.time / s->length;
+}
+
+bool Animator::HasCurrentStateEnded(int layer) const {
+    auto* s = Current(layer);
+    return s && layers_[layer].ended;
+}
+
+int Animator::GetCurrentFrame(int layer) const {
+    auto* s = Current(layer);
+    return s ? s->FrameAt(layers_[layer].time) : -1;
+}
+
+double Animator::GetCurrentStateLength(int layer) const {
+    auto* s = Current(layer);
+    return s ? s->length : 0;
+}
+
+// ---------------------------------------------------------------- frame
+
+double Animator::StateSpeed(const Ctl::State& s) const {
+    double v = s.speed;
+    if (s.speedParameter >= 0) v *= params_[s.speedParameter];
+    return std::max(0.0, v);
+}
+
+bool Animator::ConditionHolds(const Ctl::Condition& c) const {
+    const double v = params_[c.parameter];
+    switch (c.mode) {
+        case Ctl::Condition::Mode::Trigger:
+        case Ctl::Condition::Mode::If: return v != 0;
+        case Ctl::Condition::Mode::IfNot: return v == 0;
+        case Ctl::Condition::Mode::Greater: return v > c.threshold;
+        case Ctl::Condition::Mode::Less: return v < c.threshold;
+        case Ctl::Condition::Mode::Equals: return std::fabs(v - c.threshold) < 1e-6;
+        case Ctl::Condition::Mode::NotEquals: return std::fabs(v - c.threshold) >= 1e-6;
+    }
+    return false;
+}
+
+bool Animator::TryTransitions(size_t layer) {
+    const Ctl::Layer& L = controller_->layers[layer];
+    LayerRun& run = layers_[layer];
+    const Ctl::State& cur = L.states[run.state];
+    const double n = GetNormalizedTime(static_cast<int>(layer));
+    for (auto& t : L.transitions) {
+        if (t.from >= 0 && t.from != run.state) continue;
+        if (t.from < 0 && t.to == run.state && !t.canTransitionToSelf) continue;
+        if (t.hasExitTime) {
+            if (cur.loop && t.exitTime < 1) {
+                // A looping state offers its exit once per pass, at the moment
+                // it passes that point; conditions met later wait for the next.
+                const double k = std::floor(n - t.exitTime + kEps);
+                const double point = k + t.exitTime;
+                if (k < 0 || point <= run.checkedUpTo + kEps) continue;
+            } else if (n + kEps < t.exitTime) {
+                continue;
+            }
+        }
+        bool all = true;
+        for (auto& c : t.conditions) all = all && ConditionHolds(c);
+        if (!all) continue;
+        for (auto& c : t.conditions)
+            if (c.mode == Ctl::Condition::Mode::Trigger) params_[c.parameter] = 0;
+        Enter(layer, t.to, t.offset);
+        return true;
+    }
+    run.checkedUpTo = n;
+    return false;
+}
+
+bool Animator::FireEvents(const Ctl::State& s, double from, double to, bool fromInclusive, uint64_t generation) {
+    for (auto& ev : s.events) {
+        const bool after = fromInclusive ? ev.time >= from - kEps : ev.time > from + kEps;
+        if (!after || ev.time > to + kEps) continue;
+        GetObject().SendMessage(ev.handler, ev.arg);
+        // A handler may play another state, swap the controller or switch us off.
+        if (generation_ != generation || IsDestroyed() || !IsActiveAndEnabled()) return false;
+    }
+    return true;
+}
+
+void Animator::Advance(size_t layer, double dt, uint64_t generation) {
+    const Ctl::Layer& L = controller_->layers[layer];
+    double remaining = dt;  // animator time still to spend, before state speed
+    for (int step = 0; step < kMaxStepsPerFrame; ++step) {
+        LayerRun& run = layers_[layer];
+        const Ctl::State& s = L.states[run.state];
+        const bool inclusive = run.entering;
+        run.entering = false;
+        if (s.length <= kEps) {
+            if (inclusive && !FireEvents(s, 0, 0, true, generation)) return;
+            if (s.loop) return;
+            run.ended = true;
+            if (s.next < 0) return;
+            Enter(layer, s.next, 0);
+            continue;
+        }
+        const double sp = StateSpeed(s);
+        const double t = run.time + remaining * sp;
+        const bool passEnds = t + kEps >= s.length;
+        if (!FireEvents(s, run.time, passEnds ? s.length : t, inclusive, generation)) return;
+        LayerRun& after = layers_[layer];
+        if (!passEnds) {
+            after.time = t;
+            return;
+        }
+        remaining = sp > 0 ? std::max(0.0, t - s.length) / sp : 0;
+        if (s.loop) {
+            after.passes++;
+            after.time = 0;
+            after.entering = true;
+            continue;
+        }
+        after.time = s.length;
+        after.ended = true;
+        if (s.next < 0) return;
+        Enter(layer, s.next, 0);
+    }
+}
+
+void Animator::OnFrame() {
+    EnsureInit();
+    if (!controller_) return;
+    const Time& time = GetWorld().GetTime();
+    const double dt = (unscaledTime ? time.unscaledDeltaTime : time.deltaTime) * std::max(0.f, speed);
+    const uint64_t generation = generation_;
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        TryTransitions(i);
+        Advance(i, dt, generation);
+        if (generation_ != generation || IsDestroyed() || !IsActiveAndEnabled()) return;
+    }
+    ShowFrame();
+}
+
+void Animator::ShowFrame() {
+    if (!controller_ || IsDestroyed()) return;
+    // The highest layer that has frames in its current state draws; a state
+    // without frames (an "Empty" one) lets the layers below show through.
+    for (int i = LayerCount() - 1; i >= 0; --i) {
+        const Ctl::State& s = controller_->layers[i].states[layers_[i].state];
+        if (s.frames.empty()) continue;
+        if (auto* r = GetObject().GetComponent<SpriteRenderer>()) {
+            int f = s.FrameAt(layers_[i].time);
+            if (s.sprites.size() != s.frames.size()) s.sprites.resize(s.frames.size(), nullptr);
+            if (!s.sprites[f]) s.sprites[f] = GetWorld().Assets().Find<Sprite>(s.frames[f]);
+            r->sprite = s.sprites[f];
+        }
+        break;
+    }
+    // Curves: lower layers first, so the higher ones have the last word.
+    for (int i = 0; i < LayerCount(); ++i) {
+        const Ctl::State& s = controller_->layers[i].states[layers_[i].state];
+        for (auto& c : s.curves) ApplyCurve(c, layers_[i].time);
+    }
+}
+
+void Animator::ApplyCurve(const Ctl::Curve& c, double t) {
+    Object* target = c.path.empty() ? &GetObject() : GetObject().FindChild(c.path);
+    if (!target) {
+        if (!warnedCurve_) {
+            warnedCurve_ = true;
+            GetLog().Warning("Animator on " + GetObject().Name() + ": no child \"" + c.path + "\" to animate");
+        }
+        return;
+    }
+    float v[4];
+    c.Sample(t, v);
+    using P = Ctl::Curve::Property;
+    switch (c.property) {
+        case P::Scale: target->transform.localScale = {v[0], v[1], v[2]}; break;
+        case P::Position: target->transform.localPosition = {v[0], v[1], v[2]}; break;
+        case P::Rotation: target->transform.localRotation = {v[0], v[1], v[2]}; break;
+        case P::Color:
+        case P::Alpha:
+            if (auto* r = target->GetComponent<SpriteRenderer>()) {
+                if (c.property == P::Color)
+                    r->color = {v[0], v[1], v[2], v[3]};
+                else
+                    r->color.a = v[0];
+            }
+            break;
+        case P::Active:
+            // Switching off our own object would also switch off this animator.
+            if (target != &GetObject()) target->SetActive(v[0] != 0);
+            break;
+    }
+}
+
+}  // namespace engine

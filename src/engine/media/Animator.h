@@ -1,0 +1,105 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/media/AnimationController.h"
+
+namespace engine {
+
+class SpriteRenderer;
+
+// Plays an AnimationController on its object: keeps the parameters, moves
+// each layer through its states by game time, calls the clips' events by name
+// on the object, puts the current frame on the object's SpriteRenderer and
+// applies the state's curves (scale, position, rotation, colour, alpha,
+// active) to the object or its children.
+//
+// It runs after ordinary components in a frame (like an engine's animation
+// pass after the game's updates): a trigger set by a component's frame hook
+// is taken in the same frame, one set by a routine in the next.
+class Animator : public Component {
+public:
+    float speed = 1;                  // multiplies every state's speed
+    bool keepStateOnDisable = false;  // else a disabled animator starts over at its defaults
+    bool unscaledTime = false;        // advance by real time (menus that ignore the time scale)
+
+    const AnimationController* GetController() const { return controller_; }
+    // Replaces the controller; parameters and states go back to its defaults.
+    void SetController(const AnimationController* controller);
+
+    // Parameters. An unknown name, or one of another type, logs a warning and
+    // changes nothing (GetBool also reads whether a trigger is set). Setting a
+    // trigger is traced as "trigger NAME on OBJECT".
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetInteger(const std::string& name, int value);
+    int GetInteger(const std::string& name) const;
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name) const;
+    bool HasParameter(const std::string& name) const;
+
+    // Jumps to a state at once (its sprite shows now, its events from the next
+    // frame). layer -1: the first layer that has the state. normalizedTime
+    // below 0: from the start, unless the layer is in that state already (then
+    // it goes on). False, with a warning, when there is no such state.
+    bool Play(const std::string& state, int layer = -1, double normalizedTime = -1);
+    bool HasState(const std::string& state, int layer = -1) const;
+
+    int LayerCount() const;
+    // Empty when there is no controller or no such layer.
+    std::string GetCurrentStateName(int layer = 0) const;
+    std::string GetCurrentStateTag(int layer = 0) const;
+    bool IsInState(const std::string& state, int layer = 0) const;
+    // Passes through the current state so far: 0.5 halfway through the first,
+    // 2.25 a quarter into the third of a looping clip. A non-looping clip
+    // stays at 1 once it has ended.
+    double GetNormalizedTime(int layer = 0) const;
+    bool HasCurrentStateEnded(int layer = 0) const;  // a non-looping clip played to its end
+    int GetCurrentFrame(int layer = 0) const;          // -1 for a state without frames
+    double GetCurrentStateLength(int layer = 0) const;
+
+    void OnEnable() override;
+    void OnFrame() override;
+    void OnDisable() override;
+
+    static void Describe(TypeBuilder<Animator>& d);
+
+private:
+    struct LayerRun {
+        int state = -1;
+        double time = 0;     // seconds into the current pass
+        long passes = 0;     // completed passes of a looping clip
+        bool entering = true;  // events at the current moment are still due
+        bool ended = false;
+        double checkedUpTo = -1;  // normalized time of the last look at the transitions
+    };
+    using Ctl = AnimationController;
+
+    void EnsureInit() const;
+    void ResetToDefaults() const;
+    int Param(const std::string& name, Ctl::ParamType type, const char* what, bool triggerReadsAsBool = false) const;
+    void Enter(size_t layer, int state, double normalizedTime) const;
+    bool TryTransitions(size_t layer);
+    void Advance(size_t layer, double dt, uint64_t generation);
+    bool FireEvents(const Ctl::State& s, double from, double to, bool fromInclusive, uint64_t generation);
+    bool ConditionHolds(const Ctl::Condition& c) const;
+    double StateSpeed(const Ctl::State& s) const;
+    const Ctl::State* Current(int layer) const;
+    void ShowFrame();  // the current frames and curves
+    void ApplyCurve(const Ctl::Curve& c, double t);
+
+    const AnimationController* controller_ = nullptr;
+    // Filled lazily: the controller field is read from content straight into
+    // controller_, before the animator can react.
+    mutable const AnimationController* initFor_ = nullptr;
+    mutable std::vector<double> params_;
+    mutable std::vector<LayerRun> layers_;
+    mutable bool warnedMissing_ = false;
+    bool warnedCurve_ = false;
+    mutable uint64_t generation_ = 0;  // bumped by every outside change of state
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Object;
+
+// Opacity and pointer rules for a whole subtree. Alphas multiply down the
+// tree; a group that stops interaction or pointer hits stops them for every
+// element below it, unless a group further down ignores its parents.
+class CanvasGroup : public Component {
+public:
+    static void Describe(TypeBuilder<CanvasGroup>& d);
+
+    float GetAlpha() const { return alpha_; }
+    void SetAlpha(float a) { alpha_ = a; }
+    bool GetInteractable() const { return interactable_; }
+    void SetInteractable(bool on);
+    bool GetBlocksRaycasts() const { return blocksRaycasts_; }
+    void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
+    bool GetIgnoreParentGroups() const { return ignoreParentGroups_; }
+    void SetIgnoreParentGroups(bool on) { ignoreParentGroups_ = on; }
+
+    // What the enabled groups on `o` and above allow for it.
+    static float AlphaFor(const Object& o);
+    static bool InteractableFor(const Object& o);
+    static bool BlocksRaycastsFor(const Object& o);
+
+private:
+    float alpha_ = 1;
+    bool interactable_ = true;
+    bool blocksRaycasts_ = true;
+    bool ignoreParentGroups_ = false;
+};
+
+}  // namespace engine

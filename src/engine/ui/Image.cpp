@@ -1,0 +1,18 @@
+#include "engine/ui/Image.h"
+
+#include "engine/media/Sprite.h"
+
+namespace engine {
+
+void Image::Describe(TypeBuilder<Image>& d) {
+    DescribeGraphic(d);
+    d.Field("sprite", &Image::sprite_)
+        .Field("type", &Image::type_)
+        .Field("fillMethod", &Image::fillMethod_)
+        .Field("fillOrigin", &Image::fillOrigin_)
+        .Field("fillAmount", &Image::fillAmount_)
+        .Field("fillClockwise", &Image::fillClockwise_)
+        .Field("preserveAspect", &Image::preserveAspect_);
+}
+
+}  // namespace engine

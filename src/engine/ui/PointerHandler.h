@@ -1,0 +1,62 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
+
+// One pointer's state as the event system delivers it: the mouse (one per
+// button) or the first touch (as the left button).
+struct PointerEventData {
+    PointerButton button = PointerButton::Left;
+    bool isTouch = false;
+    Vec2 position;       // screen pixels, origin bottom left
+    Vec2 delta;          // since the last frame
+    Vec2 pressPosition;  // where the press began
+    Ref<Object> pointerEnter;     // the topmost element under the pointer
+    Ref<Object> rawPointerPress;  // the element hit by the press
+    Ref<Object> pointerPress;     // the object that took the press (its down or click handler)
+    Ref<Object> pointerDrag;      // the object that takes the drag
+    bool pressed = false;
+    bool dragging = false;
+    bool eligibleForClick = false;
+    bool useDragThreshold = true;  // a potential-drag handler may switch it off
+};
+
+// The pointer events, for PointerHandler::PointerEvents().
+namespace pointer_event {
+constexpr unsigned Enter = 1u << 0;
+constexpr unsigned Exit = 1u << 1;
+constexpr unsigned Down = 1u << 2;
+constexpr unsigned Up = 1u << 3;
+constexpr unsigned Click = 1u << 4;
+constexpr unsigned InitializePotentialDrag = 1u << 5;
+constexpr unsigned BeginDrag = 1u << 6;
+constexpr unsigned Drag = 1u << 7;
+constexpr unsigned EndDrag = 1u << 8;
+}  // namespace pointer_event
+
+// Mixed into a component that wants pointer events on its object. The event
+// system asks which events it takes; for down, up, click and the drags it sends
+// each event to the nearest object, from the one under the pointer upwards,
+// that has an enabled component taking it. Enter and exit go to every object
+// whose subtree the pointer entered or left.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual unsigned PointerEvents() const = 0;
+
+    virtual void OnPointerEnter(PointerEventData&) {}
+    virtual void OnPointerExit(PointerEventData&) {}
+    virtual void OnPointerDown(PointerEventData&) {}
+    virtual void OnPointerUp(PointerEventData&) {}
+    virtual void OnPointerClick(PointerEventData&) {}
+    virtual void OnInitializePotentialDrag(PointerEventData&) {}
+    virtual void OnBeginDrag(PointerEventData&) {}
+    virtual void OnDrag(PointerEventData&) {}
+    virtual void OnEndDrag(PointerEventData&) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "MediaFixture.h"
+#include "engine/media/Animator.h"
+#include "engine/media/SpriteRenderer.h"
+
+using namespace engine;
+using namespace mediatest;
+
+namespace {
+
+using Heard = std::vector<std::string>;
+
+// Hears the animation events of its object; writes them, with the frame, into
+// the world (where they outlive the object).
+struct Listener : Component {
+    void Note(const std::string& s) { GetWorld().Shared<Heard>().push_back(s + "@" + std::to_string(GetWorld().Frame())); }
+    void Ping() { Note("Ping"); }
+    void Step(int n) { Note("Step " + std::to_string(n)); }
+    void Say(const std::string& s) { Note("Say " + s); }
+    void Leave() {
+        Note("Leave");
+        GetComponent<Animator>()->Play("Other");
+    }
+    void Vanish() {
+        Note("Vanish");
+        GetWorld().Destroy(GetObject());
+    }
+    static void Describe(TypeBuilder<Listener>& d) {
+        d.Handler("Ping", &Listener::Ping)
+            .Handler("Step", &Listener::Step)
+            .Handler("Say", &Listener::Say)
+            .Handler("Leave", &Listener::Leave)
+            .Handler("Vanish", &Listener::Vanish);
+    }
+};
+
+const char* kAnt = R"({"name": "Ant",
+  "parameters": [{"name": "Jump", "type": "trigger"}, {"name": "Wave", "type": "trigger"},
+                 {"name": "Sleeping", "type": "bool"}, {"name": "Speed", "type": "float", "default": 0},
+                 {"name": "Mood", "type": "int", "default": 1}],
+  "default": "Idle",
+  "states": [
+    {"name": "Idle", "frames": ["Idle_0", "Idle_1"], "frameRate": 10, "loop": true},
+    {"name": "Jump", "frames": ["Jump_0", "Jump_1", "Jump_2", "Jump_3"], "frameRate": 10, "next": "Idle"},
+    {"name": "Sleep", "duration": 1, "loop": true},
+    {"name": "Run", "frames": ["Run_0"], "loop": true},
+    {"name": "Happy", "duration": 0.5, "loop": true},
+    {"name": "Wave", "duration": 0.2, "next": "Idle"}],
+  "transitions": [
+    {"to": "Jump", "conditions": [{"trigger": "Jump"}]},
+    {"from": "Idle", "to": "Wave", "conditions": [{"trigger": "Wave"}]},
+    {"from": "Idle", "to": "Sleep", "conditions": [{"param": "Sleeping", "equals": true}]},
+    {"from": "Sleep", "to": "Idle", "conditions": [{"param": "Sleeping", "equals": false}]},
+    {"from": "Idle", "to": "Run", "conditions": [{"param": "Speed", "greater": 0.5}]},
+    {"from": "Run", "to": "Idle", "conditions": [{"param": "Speed", "less": 0.5}]},
+    {"from": "Idle", "to": "Happy", "conditions": [{"param": "Mood", "equals": 2}]}]})";
+
+class AnimatorTest : public testing::Test {
+protected:
+    AnimatorTest() {
+        w.Types().Register<Listener>("Listener");
+        AddSprites(w, "Idle_", 2);
+        AddSprites(w, "Jump_", 4);
+        AddSprites(w, "Run_", 1);
+        ant.AddComponent<SpriteRenderer>();
+        anim = &ant.AddComponent<Animator>();
+        ant.AddComponent<Listener>();
+        antController = &AddController(w, kAnt);
+        anim->SetController(antController);
+    }
+    std::string Shown() const { return ant.GetComponent<SpriteRenderer>()->SpriteName(); }
+
+    World w;
+    Object& ant = w.CreateObject("Ant");
+    Heard& heard() { return w.Shared<Heard>(); }
+
+    Animator* anim = nullptr;
+    const AnimationController* antController = nullptr;
+};
+
+TEST_F(AnimatorTest, ConditionsPickTheTransition) {
+    struct Case {
+        const char* what;
+        std::function<void(Animator&)> set;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"bool equals true", [](Animator& a) { a.SetBool("Sleeping", true); }, "Sleep"},
+        {"float above the threshold", [](Animator& a) { a.SetFloat("Speed", 0.6f); }, "Run"},
+        {"float at the threshold is not above it", [](Animator& a) { a.SetFloat("Speed", 0.5f); }, "Idle"},
+        {"int equals", [](Animator& a) { a.SetInteger("Mood", 2); }, "Happy"},
+        {"int of another value", [](Animator& a) { a.SetInteger("Mood", 3); }, "Idle"},
+        {"trigger from any state", [](Animator& a) { a.SetTrigger("Jump"); }, "Jump"},
+    };
+    for (auto& c : cases) {
+        anim->SetController(antController);
+        c.set(*anim);
+        w.Step();
+        EXPECT_EQ(anim->GetCurrentStateName(), c.state) << c.what;
+    }
+}
+
+TEST_F(AnimatorTest, TriggerIsTracedConsumedAndTheClipHandsOverToItsNextState) {
+    anim->SetTrigger("Jump");
+    EXPECT_EQ(TraceTexts(w, "trigger"), std::vector<std::string>{"trigger Jump on Ant"});
+    w.Step();
+    ASSERT_TRUE(anim->IsInState("Jump"));
+    EXPECT_FALSE(anim->GetBool("Jump"));  // taken by the transition
+    // 4 frames at 10 per second: 0.4 s, the transition's own frame included.
+    std::vector<std::string> shown{Shown()};
+    for (int i = 0; i < 22; ++i) {
+        w.Step();
+        if (shown.back() != Shown()) shown.push_back(Shown());
+    }
+    EXPECT_TRUE(anim->IsInState("Jump"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Jump_0", "Jump_1", "Jump_2", "Jump_3"}));
+    w.Step();
+    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_EQ(Shown(), "Idle_0");
+    Steps(w, 30);
+    EXPECT_TRUE(anim->IsInState("Idle")) << "a consumed trigger must not fire again";
+}
+
+TEST_F(AnimatorTest, TriggerStaysSetUntilAStateTakesItOrItIsReset) {
+    anim->SetTrigger("Jump");
+    w.Step();
+    anim->SetTrigger("Wave");  // only Idle leads to Wave
+    Steps(w, 10);
+    EXPECT_TRUE(anim->IsInState("Jump"));
+    EXPECT_TRUE(anim->GetBool("Wave"));
+    Steps(w, 14);  // the jump ends: back in Idle
+    w.Step();
+    EXPECT_TRUE(anim->IsInState("Wave"));
+
+    anim->SetController(antController);
+    anim->SetTrigger("Jump");
+    w.Step();
+    anim->SetTrigger("Wave");
+    anim->ResetTrigger("Wave");
+    Steps(w, 30);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, FrameIndexStaysOnTheBeatOverLongRuns) {
+    // 24 frames per second against 60 steps per second: frame boundaries fall
+    // exactly on every fifth step, where summed steps come out a hair short.
+    AddSprites(w, "Beat_", 5);
+    anim->SetController(&AddController(w, R"({"name": "Beat", "states": [
+        {"name": "Beat", "frames": ["Beat_0", "Beat_1", "Beat_2", "Beat_3", "Beat_4"], "frameRate": 24, "loop": true}]})"));
+    for (int s = 1; s <= 6000; ++s) {
+        w.Step();
+        const int expected = (2 * s / 5) % 5;
+        ASSERT_EQ(anim->GetCurrentFrame(), expected) << "step " << s;
+        ASSERT_EQ(Shown(), "Beat_" + std::to_string(expected)) << "step " << s;
+    }
+    EXPECT_DOUBLE_EQ(anim->GetNormalizedTime(), 6000 / 60.0 / (5 / 24.0));
+}
+
+TEST_F(AnimatorTest, EventsFireOncePerPassInOrderAlsoWhenAStepSkipsFrames) {
+    AddSprites(w, "Loop_", 4);
+    anim->SetController(&AddController(w, R"({"name": "Events", "states": [
+        {"name": "Loop", "frames": ["Loop_0", "Loop_1", "Loop_2", "Loop_3"], "frameRate": 10, "loop": true,
+         "events": [{"normalizedTime": 1, "handler": "Say", "text": "end"},
+                    {"frame": 2, "handler": "Step", "int": 2},
+                    {"frame": 0, "handler": "Ping"}]}]})"));
+    Steps(w, 60);  // 2.5 passes of 0.4 s
+    EXPECT_EQ(heard(), (std::vector<std::string>{"Ping@1", "Step 2@12", "Say end@24", "Ping@24", "Step 2@36",
+                                                         "Say end@48", "Ping@48", "Step 2@60"}));
+    heard().clear();
+    w.SetFps(1);  // one step of a whole second: 2.5 passes at once
+    w.Step();
+    EXPECT_EQ(heard(), (std::vector<std::string>{"Say end@61", "Ping@61", "Step 2@61", "Say end@61", "Ping@61",
+                                                         "Step 2@61", "Say end@61", "Ping@61"}));
+}
+
+TEST_F(AnimatorTest, ClipEndEventAndTheNextStatesStartComeInOneBigStep) {
+    anim->SetController(&AddController(w, R"({"name": "Once", "default": "Once", "states": [
+        {"name": "Once", "duration": 0.3, "next": "After", "events": [{"normalizedTime": 1, "handler": "Say", "text": "done"}]},
+        {"name": "After", "duration": 10, "events": [{"normalizedTime": 0, "handler": "Ping"}]}]})"));
+    w.SetFps(2);
+    w.Step();
+    EXPECT_EQ(heard(), (std::vector<std::string>{"Say done@1", "Ping@1"}));
+    EXPECT_TRUE(anim->IsInState("After"));
+    EXPECT_NEAR(anim->GetNormalizedTime(), 0.2 / 10, 1e-9);  // the rest of the step went on in After
+    Steps(w, 5);
+    EXPECT_EQ(heard().size(), 2u);
+}
+
+TEST_F(AnimatorTest, HandlerThatChangesOrDestroysItsAnimatorEndsThatStep) {
+    AddSprites(w, "Go_", 3);
+    anim->SetController(&AddController(w, R"({"name": "Leaving", "states": [
+        {"name": "Go", "frames": ["Go_0", "Go_1", "Go_2"], "frameRate": 10,
+         "events": [{"frame": 1, "handler": "Leave"}, {"frame": 2, "handler": "Ping"}]},
+        {"name": "Other", "duration": 1}]})"));
+    w.SetFps(1);
+    w.Step();
+    EXPECT_EQ(heard(), std::vector<std::string>{"Leave@1"});
+    EXPECT_TRUE(anim->IsInState("Other"));
+
+    Object& ghost = w.CreateObject("Ghost");
+    ghost.AddComponent<SpriteRenderer>();
+    auto& ga = ghost.AddComponent<Animator>();
+    ghost.AddComponent<Listener>();
+    ga.SetController(&AddController(w, R"({"name": "Vanishing", "states": [
+        {"name": "Go", "duration": 1, "loop": true,
+         "events": [{"normalizedTime": 0.5, "handler": "Vanish"}, {"normalizedTime": 0.7, "handler": "Ping"}]}]})"));
+    heard().clear();
+    w.Step();  // the sanitizer run watches this one
+    EXPECT_EQ(heard(), std::vector<std::string>{"Vanish@2"});
+    EXPECT_EQ(w.FindObject("Ghost"), nullptr);
+}
+
+TEST_F(AnimatorTest, LayersKeepTheirOwnStatesAndTheTopLayerWithFramesDraws) {
+    AddSprites(w, "Walk_", 2);
+    AddSprites(w, "Wave_", 2);
+    anim->SetController(&AddController(w, R"({"name": "Layered",
+      "parameters": [{"name": "Wave", "type": "trigger"}],
+      "layers": [
+        {"states": [{"name": "Walk", "frames": ["Walk_0", "Walk_1"], "frameRate": 10, "loop": true}]},
+        {"name": "Gestures", "default": "Empty",
+         "states": [{"name": "Wave", "frames": ["Wave_0", "Wave_1"], "frameRate": 10, "next": "Empty"},
+                    {"name": "Empty"}],
+         "transitions": [{"to": "Wave", "conditions": [{"trigger": "Wave"}]}]}]})"));
+    w.Step();
+    EXPECT_EQ(anim->LayerCount(), 2);
+    EXPECT_EQ(anim->GetCurrentStateName(0), "Walk");
+    EXPECT_EQ(anim->GetCurrentStateName(1), "Empty");
+    EXPECT_EQ(anim->GetCurrentStateName(2), "");
+    EXPECT_EQ(Shown(), "Walk_0");
+    anim->SetTrigger("Wave");
+    w.Step();
+    EXPECT_TRUE(anim->IsInState("Wave", 1));
+    EXPECT_TRUE(anim->IsInState("Walk", 0));
+    EXPECT_EQ(Shown(), "Wave_0");
+    Steps(w, 11);  // the wave's 0.2 s are over
+    EXPECT_TRUE(anim->IsInState("Empty", 1));
+    EXPECT_EQ(Shown(), "Walk_0");  // 0.2 s into the 0.2 s walk loop
+    EXPECT_TRUE(anim->Play("Wave"));  // found on the layer that has it
+    EXPECT_TRUE(anim->IsInState("Wave", 1));
+
+    // On a single layer, a state without frames leaves the last frame showing.
+    anim->SetController(&AddController(w, R"({"name": "Fidget", "default": "Empty", "states": [
+        {"name": "Empty"}, {"name": "Fidget", "frames": ["Wave_0", "Wave_1"], "frameRate": 10, "next": "Empty"}]})"));
+    anim->Play("Fidget");
+    Steps(w, 13);
+    EXPECT_TRUE(anim->IsInState("Empty", 0));
+    EXPECT_EQ(Shown(), "Wave_1");
+}
+
+TEST_F(AnimatorTest, NewControllerOrReactivationStartsOverAtTheDefaults) {
+    AddSprites(w, "Bubble_", 1);
+    const auto& bubble = AddController(w, R"({"name": "Bubble", "states": [
+        {"name": "Closed", "frames": ["Bubble_0"]}]})");
+    anim->SetBool("Sleeping", true);
+    w.Step();
+    ASSERT_TRUE(anim->IsInState("Sleep"));
+    anim->SetController(&bubble);
+    EXPECT_TRUE(anim->IsInState("Closed"));
+    EXPECT_EQ(Shown(), "Bubble_0");  // at once, not at the next frame
+    anim->SetController(antController);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_FALSE(anim->GetBool("Sleeping"));
+    EXPECT_EQ(Shown(), "Idle_0");
+
+    anim->SetBool("Sleeping", true);
+    w.Step();
+    ant.SetActive(false);
+    ant.SetActive(true);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_FALSE(anim->GetBool("Sleeping"));
+
+    anim->keepStateOnDisable = true;
+    anim->SetBool("Sleeping", true);
+    w.Step();
+    ant.SetActive(false);
+    ant.SetActive(true);
+    EXPECT_TRUE(anim->IsInState("Sleep"));
+}
+
+TEST_F(AnimatorTest, UnknownNamesWarnAndChangeNothing) {
+    struct Case {
+        std::function<void(Animator&)> call;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[](Animator& a) { a.SetTrigger("Nope"); }, "Animator on Ant: no parameter \"Nope\" in controller \"Ant\""},
+        {[](Animator& a) { a.SetTrigger("Sleeping"); }, "parameter \"Sleeping\" is a bool, not a trigger"},
+        {[](Animator& a) { a.SetBool("Jump", true); }, "parameter \"Jump\" is a trigger, not a bool"},
+        {[](Animator& a) { a.SetInteger("Speed", 1); }, "parameter \"Speed\" is a float, not a int"},
+        {[](Animator& a) { a.Play("Nowhere"); }, "no state \"Nowhere\" in controller \"Ant\""},
+        {[](Animator& a) { a.Play("Jump", 3); }, "no state \"Jump\" on layer 3"},
+        {[](Animator& a) {
+             a.SetController(nullptr);
+             a.SetTrigger("Jump");
+         },
+         "Animator on Ant has no controller: cannot set the trigger \"Jump\""},
+    };
+    for (auto& c : cases) {
+        anim->SetController(antController);
+        c.call(*anim);
+        EXPECT_TRUE(Logged(w, c.warning)) << c.warning;
+        w.Step();
+        EXPECT_EQ(anim->GetCurrentStateName(), anim->GetController() ? "Idle" : "") << c.warning;
+    }
+    EXPECT_TRUE(TraceTexts(w, "trigger").empty());
+}
+
+TEST_F(AnimatorTest, PlayJumpsAtOnceAndRestartsOnlyWhenGivenATime) {
+    EXPECT_TRUE(anim->Play("Jump"));
+    EXPECT_EQ(Shown(), "Jump_0");
+    Steps(w, 12);
+    EXPECT_EQ(anim->GetCurrentFrame(), 2);
+    anim->Play("Jump");  // asked again, as a caller might every frame
+    EXPECT_EQ(anim->GetCurrentFrame(), 2);
+    anim->Play("Jump", 0, 0.75);
+    EXPECT_EQ(Shown(), "Jump_3");
+    anim->Play("Jump", 0, 0);
+    EXPECT_EQ(Shown(), "Jump_0");
+    EXPECT_FALSE(anim->HasCurrentStateEnded());
+    anim->Play("Idle");
+    Steps(w, 30);  // 2.5 passes of a 0.2 s loop
+    EXPECT_NEAR(anim->GetNormalizedTime(), 2.5, 1e-9);
+}
+
+TEST_F(AnimatorTest, ExitTimeWaitsForItsPointInThePass) {
+    anim->SetController(&AddController(w, R"({"name": "Swing",
+      "parameters": [{"name": "Go", "type": "trigger"}],
+      "states": [{"name": "Swing", "duration": 1, "loop": true}, {"name": "Done", "duration": 0.5}, {"name": "Rest"}],
+      "transitions": [{"from": "Swing", "to": "Done", "conditions": [{"trigger": "Go"}], "exitTime": 0.5},
+                      {"from": "Done", "to": "Rest", "exitTime": 1}]})"));
+    Steps(w, 36);
+    anim->SetTrigger("Go");  // at 0.6 of the first pass: too late for this one
+    Steps(w, 54);
+    EXPECT_TRUE(anim->IsInState("Swing"));
+    EXPECT_NEAR(anim->GetNormalizedTime(), 1.5, 1e-9);
+    w.Step();
+    EXPECT_TRUE(anim->IsInState("Done"));
+    Steps(w, 29);
+    EXPECT_TRUE(anim->HasCurrentStateEnded());
+    w.Step();
+    EXPECT_TRUE(anim->IsInState("Rest"));
+}
+
+TEST_F(AnimatorTest, CurvesDriveTheObjectAndItsChildren) {
+    Object& picture = w.CreateObject("Picture", &ant);
+    picture.AddComponent<SpriteRenderer>();
+    anim->SetController(&AddController(w, R"({"name": "Grow", "states": [{"name": "Grow", "duration": 0.5, "curves": [
+        {"property": "scale", "keys": [{"time": 0, "value": [0, 0]}, {"time": 0.25, "value": [1, 2]}]},
+        {"path": "Picture", "property": "alpha", "keys": [{"time": 0.25, "value": 0}, {"time": 0.5, "value": 1}]},
+        {"path": "Picture", "property": "active", "keys": [{"time": 0, "value": true}, {"time": 0.4, "value": false}]},
+        {"path": "Nobody", "property": "position", "keys": [{"time": 0, "value": [1, 1]}]}]}]})"));
+    EXPECT_EQ(ant.transform.localScale, (Vec3{0, 0, 1}));  // posed at once
+    Steps(w, 6);  // 0.1 s
+    EXPECT_NEAR(ant.transform.localScale.x, 0.4, 1e-5);
+    EXPECT_NEAR(ant.transform.localScale.y, 0.8, 1e-5);
+    EXPECT_EQ(picture.GetComponent<SpriteRenderer>()->color.a, 0);  // held before its first key
+    Steps(w, 18);  // 0.4 s
+    EXPECT_EQ(ant.transform.localScale, (Vec3{1, 2, 1}));  // held after its last key
+    EXPECT_NEAR(picture.GetComponent<SpriteRenderer>()->color.a, 0.6, 1e-5);
+    EXPECT_FALSE(picture.ActiveSelf());
+    EXPECT_TRUE(Logged(w, "Animator on Ant: no child \"Nobody\" to animate"));
+}
+
+}  // namespace

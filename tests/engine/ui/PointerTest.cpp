@@ -1,0 +1,207 @@
+#include <functional>
+
+#include "UiTestKit.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQueries.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<Object*>& objects) {
+    std::vector<std::string> out;
+    for (auto* o : objects) out.push_back(o->Name());
+    return out;
+}
+
+using PointerHitTest = uitest::UiWorld;
+
+TEST_F(PointerHitTest, TopmostFirstByCanvasOrderThenHierarchy) {
+    Image& back = ImageBox("back", nullptr, {0, 0}, {1000, 1000});
+    ImageBox("backChild", &back.GetObject(), {550, 550}, {100, 100});
+    ImageBox("front", nullptr, {500, 500}, {1000, 1000});
+    // A later sibling covers an earlier sibling's children.
+    EXPECT_EQ(Names(RaycastAll(w, {600, 600})), (std::vector<std::string>{"front", "backChild", "back"}));
+    EXPECT_EQ(Names(RaycastAll(w, {100, 100})), (std::vector<std::string>{"back"}));
+    EXPECT_TRUE(RaycastAll(w, {1600, 100}).empty());
+
+    // A canvas made later but sorted lower stays below; one sorted higher is on top.
+    Object& low = w.CreateObject("LowCanvas");
+    low.AddComponent<Canvas>().SetSortingOrder(-1);
+    ImageBox("lowItem", &low, {0, 0}, {1920, 1080});
+    Object& high = w.CreateObject("HighCanvas");
+    high.AddComponent<Canvas>().SetSortingOrder(3);
+    ImageBox("highItem", &high, {590, 590}, {20, 20});
+    EXPECT_EQ(Names(RaycastAll(w, {600, 600})),
+              (std::vector<std::string>{"highItem", "front", "backChild", "back", "lowItem"}));
+}
+
+struct HitRule {
+    const char* name;
+    std::function<void(uitest::UiScene&, Object& group, Image& probe)> arrange;
+    bool hit;
+};
+
+TEST_F(PointerHitTest, WhatTakesPointerHits) {
+    const HitRule rules[] = {
+        {"a plain image", [](auto&, Object&, Image&) {}, true},
+        {"text elements take hits too",
+         [](auto&, Object&, Image& p) {
+             p.SetRaycastTarget(false);
+             p.GetObject().AddComponent<Text>();
+         },
+         true},
+        {"raycast target off", [](auto&, Object&, Image& p) { p.SetRaycastTarget(false); }, false},
+        {"image disabled", [](auto&, Object&, Image& p) { p.SetEnabled(false); }, false},
+        {"object inactive", [](auto&, Object&, Image& p) { p.GetObject().SetActive(false); }, false},
+        {"parent inactive", [](auto&, Object& g, Image&) { g.SetActive(false); }, false},
+        {"fully faded still blocks",
+         [](auto&, Object&, Image& p) {
+             p.SetColor({1, 1, 1, 0});
+             p.CrossFadeAlpha(0, 0, true);
+         },
+         true},
+        {"a group that stops hits", [](auto&, Object& g, Image&) { g.AddComponent<CanvasGroup>().SetBlocksRaycasts(false); },
+         false},
+        {"a transparent group still blocks", [](auto&, Object& g, Image&) { g.AddComponent<CanvasGroup>().SetAlpha(0); },
+         true},
+        {"a group below that ignores its parents",
+         [](auto&, Object& g, Image& p) {
+             g.AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
+             p.GetObject().AddComponent<CanvasGroup>().SetIgnoreParentGroups(true);
+         },
+         true},
+        {"canvas switched off", [](auto& f, Object&, Image&) { f.canvas->SetEnabled(false); }, false},
+        {"cut off by a mask",
+         [](auto&, Object& g, Image&) {
+             g.AddComponent<RectMask>();
+             g.GetComponent<RectTransform>()->SetSizeDelta({120, 120});
+         },
+         false},
+        {"inside a mask", [](auto&, Object& g, Image&) { g.AddComponent<RectMask>(); }, true},
+        {"scaled to nothing", [](auto&, Object&, Image& p) { p.GetObject().transform.localScale = {0, 0, 1}; }, false},
+        {"outside any canvas", [](auto&, Object& g, Image&) { g.SetParent(nullptr); }, false},
+    };
+    for (const auto& r : rules) {
+        SCOPED_TRACE(r.name);
+        uitest::UiScene f;
+        Object& group = f.BoxObject("group", nullptr, {0, 0}, {1920, 1080});
+        Image& probe = f.ImageBox("probe", &group, {100, 100}, {200, 200});
+        r.arrange(f, group, probe);
+        EXPECT_EQ(IsPointerOverUI(f.w, {150, 150}), r.hit);
+        EXPECT_FALSE(IsPointerOverUI(f.w, {350, 350})) << "outside the rectangle";
+    }
+}
+
+struct ButtonClicks : uitest::UiWorld {
+    Button* button = nullptr;
+    int clicks = 0;
+    void SetUp() override {
+        AddEventSystem();
+        Image& img = ImageBox("button", nullptr, {100, 100}, {200, 100});
+        button = &img.GetObject().AddComponent<Button>();
+        button->SetTargetGraphic(&img);
+        button->onClick.AddListener([this] { ++clicks; });
+    }
+};
+
+TEST_F(ButtonClicks, OnlyWhenPressAndReleaseAreBothOnIt) {
+    struct Gesture {
+        const char* name;
+        Vec2 press, release;
+        int clicks;
+    };
+    const Gesture gestures[] = {
+        {"press and release on it", {150, 150}, {250, 180}, 1},
+        {"released elsewhere", {150, 150}, {500, 500}, 0},
+        {"pressed elsewhere", {500, 500}, {150, 150}, 0},
+        {"on its edge", {100, 100}, {300, 200}, 1},
+    };
+    for (const auto& g : gestures) {
+        SCOPED_TRACE(g.name);
+        clicks = 0;
+        Press(g.press);
+        MoveTo(g.release);
+        Release(g.release);
+        EXPECT_EQ(clicks, g.clicks);
+    }
+    // The right button does not click a button.
+    clicks = 0;
+    Click({150, 150}, 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonClicks, ThroughItsChildrenAndByTouch) {
+    auto& label = BoxObject("label", &button->GetObject(), {10, 10}, {50, 50}).AddComponent<Text>();
+    label.SetText("Continue");
+    Click({120, 120});
+    EXPECT_EQ(clicks, 1);
+
+    w.GetInput().QueueTouches({{150, 150}});
+    w.Step();
+    w.GetInput().QueueTouches({});
+    w.Step();
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ButtonClicks, NonInteractableButtonIgnoresClicksAndBlocksWhatIsBelow) {
+    // Another button underneath, covering the same place.
+    Object& lowCanvas = w.CreateObject("LowCanvas");
+    lowCanvas.AddComponent<Canvas>().SetSortingOrder(-5);
+    Image& belowImg = ImageBox("below", &lowCanvas, {0, 0}, {400, 400});
+    int belowClicks = 0;
+    belowImg.GetObject().AddComponent<Button>().onClick.AddListener([&] { ++belowClicks; });
+
+    button->SetInteractable(false);
+    EXPECT_EQ(button->GetState(), SelectionState::Disabled);
+    Click({150, 150});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(belowClicks, 0);
+
+    button->SetInteractable(true);
+    auto& group = canvasObj->AddComponent<CanvasGroup>();
+    group.SetInteractable(false);
+    EXPECT_EQ(button->GetState(), SelectionState::Disabled);
+    Click({150, 150});
+    EXPECT_EQ(clicks, 0);
+
+    group.SetInteractable(true);
+    Click({150, 150});
+    EXPECT_EQ(clicks, 1);
+    // Code that runs the button's handlers does so whatever its state.
+    button->SetInteractable(false);
+    button->onClick.Invoke();
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ButtonClicks, EnterAndExitFollowTheHierarchy) {
+    // A panel with a backdrop around the button, listening for the pointer.
+    Object& panel = ImageBox("panel", nullptr, {0, 0}, {1000, 1000}).GetObject();
+    button->GetObject().SetParent(&panel);
+    ASSERT_EQ(ScreenCenterOf(button->GetObject()), (Vec2{200, 150})) << "reparenting keeps it in place";
+    auto& trigger = panel.AddComponent<EventTrigger>();
+    int enters = 0, exits = 0;
+    trigger.pointerEnter.AddListener([&](const PointerEventData&) { ++enters; });
+    trigger.pointerExit.AddListener([&](const PointerEventData&) { ++exits; });
+
+    MoveTo({150, 150});
+    EXPECT_EQ(button->GetState(), SelectionState::Highlighted);
+    EXPECT_EQ(enters, 1);
+    MoveTo({600, 600});  // still inside the panel, now over its backdrop
+    EXPECT_EQ(button->GetState(), SelectionState::Normal);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+    MoveTo({1500, 900});  // over nothing
+    EXPECT_EQ(exits, 1);
+    MoveTo({150, 150});
+    EXPECT_EQ(enters, 2);
+    w.GetInput().QueuePointerButton(0, true);
+    w.Step();
+    EXPECT_EQ(button->GetState(), SelectionState::Pressed);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "engine/ui/ScrollRect.h"
+
+#include "UiTestKit.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectMask.h"
+
+using namespace engine;
+
+namespace {
+
+// A strip 3000 wide behind a viewport 1000 wide: 2000 of it is hidden.
+struct ScrollScene : uitest::UiScene {
+    ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+    Object* item = nullptr;
+    ScrollScene() {
+        Object& view = ImageBox("scroll", nullptr, {460, 357}, {1000, 365}).GetObject();
+        view.AddComponent<RectMask>();
+        content = BoxObject("content", &view, {0, 0}, {3000, 365}).GetComponent<RectTransform>();
+        item = &ImageBox("item", &content->GetObject(), {400, 50}, {300, 200}).GetObject();
+        scroll = &view.AddComponent<ScrollRect>();
+        scroll->SetContent(content);
+        scroll->SetVertical(false);
+    }
+    float X() { return content->GetAnchoredPosition().x; }
+};
+
+struct ScrollRectPosition : ::testing::Test, ScrollScene {};
+
+TEST_F(ScrollRectPosition, NormalizedPositionMapsTheHiddenLength) {
+    EXPECT_EQ(scroll->GetHorizontalNormalizedPosition(), 0);
+    content->SetAnchoredPosition({-2000, 0});
+    EXPECT_EQ(scroll->GetHorizontalNormalizedPosition(), 1);
+    scroll->SetHorizontalNormalizedPosition(.5f);
+    EXPECT_EQ(X(), -1000);
+    // Past the end, as a closing strip slides away; code moves it even with
+    // horizontal scrolling switched off.
+    scroll->SetHorizontal(false);
+    scroll->SetHorizontalNormalizedPosition(1.8f);
+    EXPECT_FLOAT_EQ(X(), -3600);
+    EXPECT_FLOAT_EQ(scroll->GetHorizontalNormalizedPosition(), 1.8f);
+    // The vertical axis hides nothing: it reads 0 and setting it moves nothing.
+    scroll->SetVerticalNormalizedPosition(.7f);
+    EXPECT_EQ(scroll->GetVerticalNormalizedPosition(), 0);
+    EXPECT_EQ(content->GetAnchoredPosition().y, 0);
+}
+
+TEST_F(ScrollRectPosition, ContentSmallerThanTheViewReadsOnlyItsEnds) {
+    content->SetSizeDelta({600, 365});
+    EXPECT_EQ(scroll->GetHorizontalNormalizedPosition(), 0);
+    content->SetAnchoredPosition({-50, 0});
+    EXPECT_EQ(scroll->GetHorizontalNormalizedPosition(), 1);
+    // Clamped, it is held inside the view by its pivot's edge.
+    scroll->SetMovementType(MovementType::Clamped);
+    w.Step();
+    EXPECT_EQ(X(), 0);
+}
+
+TEST_F(ScrollRectPosition, MovementTypeDecidesWhatHappensPastTheEnd) {
+    struct Case {
+        MovementType type;
+        float afterOneFrameMin, afterOneFrameMax, afterOneSecond;
+    };
+    const Case cases[] = {
+        {MovementType::Unrestricted, -3000, -3000, -3000},
+        {MovementType::Clamped, -2000, -2000, -2000},
+        {MovementType::Elastic, -2999, -2001, -2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EnumNames<MovementType>::values[static_cast<int>(c.type)].second);
+        ScrollScene f;
+        f.scroll->SetMovementType(c.type);
+        f.scroll->SetHorizontalNormalizedPosition(1.5f);
+        ASSERT_FLOAT_EQ(f.X(), -3000);
+        f.w.Step();
+        EXPECT_GE(f.X(), c.afterOneFrameMin);
+        EXPECT_LE(f.X(), c.afterOneFrameMax);
+        f.w.Run(1);
+        EXPECT_NEAR(f.X(), c.afterOneSecond, .5f);
+    }
+}
+
+struct ScrollRectDrag : ::testing::Test, ScrollScene {};
+
+TEST_F(ScrollRectDrag, DragMovesTheContentAndCancelsTheClickBelow) {
+    AddEventSystem();
+    int clicks = 0;
+    item->AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    scroll->SetMovementType(MovementType::Clamped);
+    scroll->SetInertia(false);
+    content->SetAnchoredPosition({-500, 0});
+    Press({600, 500});  // on the item
+    MoveTo({595, 500});  // under the drag threshold: still a click if released here
+    MoveTo({500, 500});  // the drag begins here, without a jump
+    EXPECT_EQ(X(), -500);
+    MoveTo({400, 500});
+    EXPECT_EQ(X(), -600);
+    Release({400, 500});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(X(), -600);
+
+    // A press without moving is a click on the item, but only on the part the
+    // viewport shows.
+    Click({450, 500});
+    EXPECT_EQ(clicks, 0);
+    Click({500, 500});
+    EXPECT_EQ(clicks, 1);
+
+    // Clamped, a drag stops at the end.
+    Press({700, 500});
+    MoveTo({720, 500});
+    MoveTo({1620, 500});
+    Release({1620, 500});
+    EXPECT_EQ(X(), 0);
+}
+
+TEST_F(ScrollRectDrag, ElasticStretchesThenSpringsBackAndInertiaCoasts) {
+    AddEventSystem();
+    Press({700, 500});
+    MoveTo({720, 500});
+    MoveTo({1020, 500});
+    float stretched = X();
+    EXPECT_GT(stretched, 0);
+    EXPECT_LT(stretched, 300) << "pulled past the start, it gives less than the pointer";
+    Release({1020, 500});
+    w.Run(1);
+    EXPECT_NEAR(X(), 0, .5f);
+
+    // A quick drag leaves the content moving on after the release.
+    content->SetAnchoredPosition({-1000, 0});
+    Press({900, 500});
+    MoveTo({850, 500});
+    MoveTo({800, 500});
+    Release({800, 500});
+    float released = X();
+    w.Step();
+    EXPECT_LT(X(), released);
+    EXPECT_NE(scroll->GetVelocity().x, 0);
+    w.Run(5);
+    EXPECT_EQ(scroll->GetVelocity().x, 0) << "and comes to rest";
+
+    // With the axis switched off a drag moves nothing.
+    scroll->SetHorizontal(false);
+    float before = X();
+    Press({900, 500});
+    MoveTo({850, 500});
+    MoveTo({500, 500});
+    Release({500, 500});
+    EXPECT_EQ(X(), before);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQueries.h"
+
+using namespace engine;
+
+namespace {
+
+// Records the by-name calls it gets.
+struct Receiver : Component {
+    std::vector<std::string> heard;
+    static void Describe(TypeBuilder<Receiver>& d) {
+        d.Handler("Resume", &Receiver::Resume).Handler("Count", &Receiver::Count).Handler("Say", &Receiver::Say);
+    }
+    void Resume() { heard.push_back("Resume"); }
+    void Count(int n) { heard.push_back("Count " + std::to_string(n)); }
+    void Say(const std::string& s) { heard.push_back("Say " + s); }
+};
+
+// Stands in for the layer above that translates texts: it sets its text
+// whenever it is enabled, the way a hidden label catches up when shown again.
+struct Translator : Component {
+    static void Describe(TypeBuilder<Translator>&) {}
+    void OnEnable() override {
+        if (auto* t = GetComponent<Text>()) t->SetText(GetWorld().Shared<std::string>());
+    }
+};
+
+void AddFont(World& w, const Json& entry) {
+    FieldContext ctx;
+    ctx.world = &w;
+    ctx.assets = &w.Assets();
+    ctx.file = "fonts.json";
+    (*w.Kinds().FindAssetKind("fonts"))(w, entry, ctx);
+}
+
+void Prepare(World& w) {
+    w.Types().Register<Receiver>("Receiver");
+    w.Types().Register<Translator>("Translator");
+    AddFont(w, {{"name", "Body"}, {"file", "fonts/Body.ttf"}});
+}
+
+const char* kMenu = R"({"name": "Menu", "buildIndex": 0, "objects": [
+  {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+  {"name": "PausePanel", "components": [{"type": "Receiver"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}],
+   "children": [
+    {"name": "continueButton", "components": [
+       {"type": "RectTransform", "anchoredPosition": [0, 200], "sizeDelta": [300, 80]},
+       {"type": "Image", "color": [1, 1, 1, 1]},
+       {"type": "Button", "targetGraphic": "Canvas/continueButton", "onClick": [
+          {"target": "PausePanel", "handler": "Resume"},
+          {"target": "PausePanel", "handler": "Count", "arg": 2},
+          {"target": "PausePanel", "handler": "Say", "arg": "resumed"}]}],
+     "children": [
+       {"name": "label", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Text", "text": "Continue", "font": "Body", "fontSize": 40, "alignment": "MiddleCenter",
+           "raycastTarget": false},
+          {"type": "Translator"}]}]},
+    {"name": "musicSlider", "components": [
+       {"type": "RectTransform", "anchoredPosition": [0, -100], "sizeDelta": [400, 40]},
+       {"type": "Image"},
+       {"type": "Slider", "value": 0.6, "fillRect": "Canvas/musicSlider/fill",
+        "onValueChanged": [{"target": "PausePanel", "handler": "Count", "arg": 7}]}],
+     "children": [
+       {"name": "fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                       {"type": "Image", "raycastTarget": false}]}]},
+    {"name": "scrollRect", "components": [
+       {"type": "RectTransform", "anchoredPosition": [0, -350], "sizeDelta": [1000, 300]},
+       {"type": "Image"},
+       {"type": "ScrollRect", "content": "Canvas/scrollRect/viewport/content", "viewport": "Canvas/scrollRect/viewport",
+        "vertical": false, "movementType": "Unrestricted"}],
+     "children": [
+       {"name": "viewport", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                            "sizeDelta": [0, 0]}, {"type": "RectMask"}],
+        "children": [
+          {"name": "content", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+                                              "pivot": [0, 0.5], "sizeDelta": [3000, 0]}]}]}]}]}]})";
+
+TEST(UiContent, SceneWiringWorksFromContent) {
+    World w;
+    Prepare(w);
+    w.AddSceneDef({"Menu", 0, "Menu.json", Json::parse(kMenu)});
+    ASSERT_TRUE(w.LoadScene("Menu"));
+    w.Shared<std::string>() = "Weiter";
+    w.Step();
+
+    Object* button = w.FindObject("continueButton");
+    ASSERT_TRUE(button);
+    Vec2 c = ScreenCenterOf(*button);
+    EXPECT_EQ(c, (Vec2{960, 740}));
+    w.GetInput().QueuePointerMove(c);
+    w.GetInput().QueuePointerButton(0, true);
+    w.GetInput().QueuePointerLater(0, false);
+    w.Step();
+    w.Step();
+    auto& heard = w.FindObject("PausePanel")->GetComponent<Receiver>()->heard;
+    EXPECT_EQ(heard, (std::vector<std::string>{"Resume", "Count 2", "Say resumed"}));
+
+    Object* label = w.FindObject("label");
+    EXPECT_EQ(TextOf(*label), "Weiter");
+    EXPECT_EQ(label->GetComponent<Text>()->GetFont()->file, "fonts/Body.ttf");
+
+    auto* slider = w.FindObject("musicSlider")->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(slider->GetValue(), .6f);
+    EXPECT_FLOAT_EQ(slider->GetFillRect()->GetScreenRect().width, 240);
+    heard.clear();
+    slider->SetValue(.2f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Count 7"}));
+
+    auto* scroll = w.FindObject("scrollRect")->GetComponent<ScrollRect>();
+    scroll->SetHorizontalNormalizedPosition(1);
+    EXPECT_FLOAT_EQ(scroll->GetContent()->GetAnchoredPosition().x, -2000);
+}
+
+TEST(UiContent, EveryTextIsFoundAndCatchesUpWhenShownAgain) {
+    World w;
+    Prepare(w);
+    w.AddSceneDef({"Menu", 0, "Menu.json", Json::parse(kMenu)});
+    w.LoadScene("Menu");
+    w.Shared<std::string>() = "Continue";
+    w.Step();
+    Object* button = w.FindObject("continueButton");
+    button->SetActive(false);
+    EXPECT_TRUE(w.FindAll<Text>().empty());
+    ASSERT_EQ(w.FindAll<Text>(true).size(), 1u) << "hidden texts are found too";
+    w.Shared<std::string>() = "Continuar";  // the language changes while it is hidden
+    button->SetActive(true);
+    EXPECT_EQ(TextOf(*w.FindObject("label")), "Continuar");
+}
+
+struct BadContent {
+    const char* name;
+    const char* components;  // of one object "x" under the canvas
+    const char* message;
+};
+
+TEST(UiContent, BadFieldsAreLoadErrorsNamingTheObject) {
+    const BadContent cases[] = {
+        {"unknown handler", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Nope"}]}])",
+         R"(Canvas/x:Button: field "onClick[0]": object "PausePanel" has no handler "Nope")"},
+        {"handler wants a number", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Count", "arg": "many"}]}])",
+         R"(handler "Count" takes a whole number, got "many")"},
+        {"handler wants no argument", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Resume", "arg": 3}]}])",
+         R"(handler "Resume" takes no argument, got 3)"},
+        {"handler wants a text", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Say"}]}])",
+         R"(handler "Say" takes a text, and the call gives none)"},
+        {"dangling target", R"([{"type": "Button", "onClick": [{"target": "Nowhere", "handler": "Resume"}]}])",
+         R"(no object "Nowhere" in this scene)"},
+        {"call without target", R"([{"type": "Button", "onClick": [{"handler": "Resume"}]}])",
+         R"(the call needs a "target" object path)"},
+        {"unknown key in a call", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Resume", "delay": 1}]}])",
+         R"(unknown key "delay" (target, handler, arg))"},
+        {"unknown movement type", R"([{"type": "ScrollRect", "movementType": "Bouncy"}])",
+         R"(field "movementType": unknown value "Bouncy" (Unrestricted, Elastic, Clamped))"},
+        {"target graphic without a graphic", R"([{"type": "Button", "targetGraphic": "PausePanel"}])",
+         R"(object "PausePanel" has no Graphic)"},
+        {"content without a rectangle", R"([{"type": "ScrollRect", "content": "PausePanel"}])",
+         R"(object "PausePanel" has no RectTransform)"},
+        {"unknown font", R"([{"type": "Text", "font": "Missing"}])", R"(unknown font "Missing")"},
+        {"value of the wrong kind", R"([{"type": "Slider", "value": "high"}])",
+         R"(field "value": expected a number, got the text "high")"},
+        {"the abstract graphic", R"([{"type": "Graphic"}])", R"(component type "Graphic" cannot be placed in a scene)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Prepare(w);
+        std::string scene = std::string(R"({"name": "Bad", "buildIndex": 0, "objects": [
+            {"name": "PausePanel", "components": [{"type": "Receiver"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+              {"name": "x", "components": )") + c.components + "}]}]}";
+        try {
+            w.AddSceneDef({"Bad", 0, "Bad.json", Json::parse(scene)});
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("Bad.json: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(UiContent, FontManifestEntriesAreChecked) {
+    const std::pair<Json, const char*> cases[] = {
+        {Json{{"file", "a.ttf"}}, "a font needs a \"name\""},
+        {Json{{"name", "Body"}, {"size", 3}}, "unknown key \"size\" (name, file)"},
+        {Json{{"name", "Body"}}, "font \"Body\" is declared twice"},
+        {Json(5), "a font is written as {\"name\": ...}"},
+    };
+    for (const auto& [entry, message] : cases) {
+        SCOPED_TRACE(entry.dump());
+        World w;
+        Prepare(w);
+        try {
+            AddFont(w, entry);
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
