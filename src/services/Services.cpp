@@ -1,0 +1,35 @@
+#include "services/Services.h"
+
+namespace services {
+
+namespace {
+ServiceSinks Sinks(TraceSink trace, LogSink log, PostFn post) {
+    return ServiceSinks{std::move(trace), std::move(log), std::move(post)};
+}
+}  // namespace
+
+Services::Services(const ServiceSettings& s, TraceSink trace, LogSink log, PostFn post)
+    : settings(s),
+      userStats(s, Sinks(trace, log, post)),
+      signIn(s, Sinks(trace, log, post)),
+      cloud(s, Sinks(trace, log, post)),
+      dialogs(Sinks(trace, log, post)),
+      permissions(s, Sinks(trace, log, post)),
+      review(Sinks(trace, log, post)),
+      links(s, Sinks(trace, log, post)),
+      analytics(Sinks(trace, log, post)) {}
+
+void Services::Apply(const ServiceSettings& changed) {
+    const std::filesystem::path dataDir = settings.dataDir;
+    settings = changed;
+    settings.dataDir = dataDir;
+    userStats.SetInitialised(settings.statsInitialised);
+    userStats.SetUser(settings.userId);
+    signIn.Configure(settings.signIn, settings.userId);
+    cloud.SetFolder(settings.cloudDir);
+    permissions.SetAnswer(settings.permissionAnswer);
+    links.SetAllowedSchemes(settings.linkSchemes);
+    links.SetStorePageLink(settings.storePageLink);
+}
+
+}  // namespace services

@@ -1,0 +1,10 @@
+#include "services/StoreReview.h"
+
+namespace services {
+
+void LocalStoreReview::RequestReview() {
+    ++requests_;
+    sinks_.Trace("review requested");
+}
+
+}  // namespace services
