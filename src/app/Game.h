@@ -3,16 +3,22 @@
 #include <memory>
 
 #include "engine/core/World.h"
+#include "services/ServiceSettings.h"
 
 namespace app {
 
 // The file names every layer agrees on inside the data folder.
 inline constexpr const char* kSaveFileName = "Brambleon_1_0.save";
 inline constexpr const char* kPreferencesFileName = "preferences.json";
+// Service settings of an installation (store links, keys): never in code.
+inline constexpr const char* kServiceSettingsFileName = "services.json";
 
-// One whole run of the game: a world with every layer registered and the
-// content loaded. Throws engine::ContentError for bad content.
+// One whole run of the game: a world with every layer registered, the
+// services attached and the content loaded. The installation's service
+// settings file in the data folder, when present, is laid over `services`.
+// Throws engine::ContentError for bad content or a bad settings file.
 std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& settings,
+                                               services::ServiceSettings services,
                                                const std::filesystem::path& contentDir);
 
 // Starts the game as a player would: the start-up scene (build position 0).

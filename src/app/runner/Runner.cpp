@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/UiQueries.h"
+#include "services/Services.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -154,7 +155,7 @@ private:
     }
 
     void StartWorld() {
-        world_ = CreateGameWorld(settings_, opt_.content);
+        world_ = CreateGameWorld(settings_, svc_, opt_.content);
         if (!opt_.quiet)
             world_->GetTrace().SetListener([this](const engine::TraceLine& l) { out_ << l.Format() << "\n"; });
     }
@@ -170,7 +171,21 @@ private:
     engine::PreferenceStore& Prefs() { return world_ ? world_->Prefs() : OfflinePrefs(); }
 
     void Frames(uint64_t n) {
-        for (uint64_t i = 0; i < n; ++i) W().Step();
+        for (uint64_t i = 0; i < n; ++i) Step();
+    }
+    // Cloud work started in a frame is handed over in the next one, whatever
+    // the machine's speed: a replay stays exact.
+    void Step() {
+        Svc().cloud.WaitIdle();
+        W().Step();
+    }
+    services::Services& Svc() {
+        auto* s = W().FindShared<services::Services>();
+        if (!s) throw NotAvailable{};
+        return *s;
+    }
+    void ApplyServices() {
+        if (world_) Svc().Apply(svc_);
     }
     uint64_t FramesFor(double seconds) const {
         double fps = world_ ? world_->Settings().fps : settings_.fps;
@@ -225,8 +240,21 @@ private:
                 if (world_) world_->Clock().Set(l.clock, world_->GetTime().realtimeSinceStartup);
                 break;
             case Op::SetStats:
+                svc_.statsInitialised = l.flag;
+                ApplyServices();
+                break;
             case Op::SetSignin:
-            case Op::SetCloud: throw NotAvailable{};
+                svc_.signIn = l.flag;
+                if (l.flag) svc_.userId = l.name;
+                ApplyServices();
+                break;
+            case Op::SetCloud: {
+                fs::path dir = l.name;
+                if (dir.is_relative()) dir = fs::path(sc_.file).parent_path() / dir;
+                svc_.cloudDir = dir;
+                ApplyServices();
+                break;
+            }
             case Op::Pref: {
                 auto& p = Prefs();
                 switch (l.prefKind) {
@@ -269,7 +297,7 @@ private:
                     if (i >= limit)
                         Fail("scene " + l.name + " not active within " + Num(l.seconds) + " s (active: " +
                              (W().ActiveSceneName().empty() ? "none" : W().ActiveSceneName()) + ")");
-                    W().Step();
+                    Step();
                 }
                 break;
             }
@@ -312,7 +340,11 @@ private:
             case Op::Global:
             case Op::Local: throw NotAvailable{};
             case Op::State: adventure::Framework::Of(W()).SetGameState(ToFramework(l.state)); break;
-            case Op::Dialog: throw NotAvailable{};
+            case Op::Dialog: {
+                auto answer = services::ParseDialogAnswer(Name(l.answer));
+                if (!answer || !Svc().dialogs.Answer(*answer)) Fail("no open dialog with that button");
+                break;
+            }
             case Op::Mark: markTrace_ = W().GetTrace().Lines().size(); break;
             // ------------------------------------------------ expectations
             case Op::ExpectScene:
@@ -366,8 +398,18 @@ private:
                 if (exists != l.flag) Fail(exists ? "the save file exists" : "no save file");
                 break;
             }
-            case Op::ExpectAchievement:
-            case Op::ExpectStat: throw NotAvailable{};
+            case Op::ExpectAchievement: {
+                auto held = Svc().userStats.HeldAchievement(l.name);
+                if (!held) Fail("no achievement " + l.name + " is registered");
+                if (*held != l.flag) Fail(*held ? "unlocked" : "locked");
+                break;
+            }
+            case Op::ExpectStat: {
+                auto held = Svc().userStats.HeldStat(l.name);
+                if (!held) Fail("no stat " + l.name + " is registered");
+                if (!Compares(*held, l.compare, std::get<double>(l.expected))) Fail("holds " + Num(*held));
+                break;
+            }
             case Op::ExpectGamestate: {
                 auto s = adventure::Framework::Of(W()).GetGameState();
                 if (s != ToFramework(l.state)) Fail(std::string("game state is ") + adventure::GameStateName(s));
@@ -471,6 +513,7 @@ private:
     const Line* current_ = nullptr;
     fs::path dataDir_;
     engine::WorldSettings settings_;
+    services::ServiceSettings svc_;
     std::unique_ptr<engine::PreferenceStore> offlinePrefs_;
     std::unique_ptr<engine::World> world_;
     size_t markTrace_ = 0;
