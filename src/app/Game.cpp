@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "adventure/Content.h"
 #include "adventure/Register.h"
 #include "services/Services.h"
 
@@ -23,6 +24,7 @@ std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& sett
         [w](std::function<void()> fn) { w->Post(std::move(fn)); }));
     adventure::RegisterAdventure(*world);
     world->LoadContent(contentDir);
+    adventure::CheckContent(*world);  // links between content pieces, once all are read
     return world;
 }
 

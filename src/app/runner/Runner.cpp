@@ -66,6 +66,12 @@ adventure::InputMethod ToFramework(InputMethod m) {
     return adventure::InputMethod::MouseAndKeyboard;
 }
 
+engine::HandlerArg Arg(const Argument& a) {
+    if (auto* i = std::get_if<int64_t>(&a)) return engine::HandlerArg::Int(static_cast<int>(*i));
+    if (auto* s = std::get_if<std::string>(&a)) return engine::HandlerArg::Text(*s);
+    return {};
+}
+
 int MouseButton(PointerButton b) { return b == PointerButton::Left ? 0 : b == PointerButton::Right ? 1 : 2; }
 
 bool Compares(double found, Compare c, double want) {
@@ -326,19 +332,25 @@ private:
             case Op::Tap: Tap(l.object); break;
             case Op::Input: adventure::Framework::Of(W()).SetInputMethod(ToFramework(l.input)); break;
             // ------------------------------------------------ the game's interfaces
-            case Op::Hook: throw NotAvailable{};
+            case Op::Hook:
+                if (!adventure::Framework::Of(W()).CallHook(l.name, Arg(l.argument)))
+                    Error("hook \"" + l.name + "\" has no receiver in scene " + W().ActiveSceneName());
+                break;
             case Op::Send: {
                 engine::Object* o = W().FindObject(l.object);
                 if (!o) Error("no object \"" + l.object + "\" in the loaded scenes");
-                engine::HandlerArg arg;
-                if (auto* i = std::get_if<int64_t>(&l.argument)) arg = engine::HandlerArg::Int(static_cast<int>(*i));
-                if (auto* s = std::get_if<std::string>(&l.argument)) arg = engine::HandlerArg::Text(*s);
-                o->SendMessage(l.name, arg);
+                o->SendMessage(l.name, Arg(l.argument));
                 break;
             }
             case Op::Sequence:
-            case Op::Global:
-            case Op::Local: throw NotAvailable{};
+                if (!adventure::Framework::Of(W()).RunSequence(l.name)) Error("no sequence \"" + l.name + "\"");
+                break;
+            case Op::Global: adventure::Framework::Of(W()).SetGlobal(static_cast<int>(l.integer), l.flag); break;
+            case Op::Local:
+                if (!adventure::Framework::Of(W()).SetLocal(static_cast<size_t>(l.integer), l.flag))
+                    Error("scene " + W().ActiveSceneName() + " has no local variable at position " +
+                          std::to_string(l.integer));
+                break;
             case Op::State: adventure::Framework::Of(W()).SetGameState(ToFramework(l.state)); break;
             case Op::Dialog: {
                 auto answer = services::ParseDialogAnswer(Name(l.answer));
@@ -360,8 +372,17 @@ private:
                 break;
             }
             case Op::ExpectPref: ExpectPref(l); break;
-            case Op::ExpectGlobal:
-            case Op::ExpectLocal: throw NotAvailable{};
+            case Op::ExpectGlobal: {
+                bool v = adventure::Framework::Of(W()).GetGlobal(static_cast<int>(l.integer));
+                if (v != l.flag) Fail(std::string("global ") + std::to_string(l.integer) + " is " + (v ? "true" : "false"));
+                break;
+            }
+            case Op::ExpectLocal: {
+                auto v = adventure::Framework::Of(W()).GetLocal(static_cast<size_t>(l.integer));
+                if (!v) Fail("scene " + W().ActiveSceneName() + " has no local variable at position " + std::to_string(l.integer));
+                if (*v != l.flag) Fail(std::string("local ") + std::to_string(l.integer) + " is " + (*v ? "true" : "false"));
+                break;
+            }
             case Op::ExpectLog:
             case Op::ExpectNoLog: {
                 const auto& lines = W().GetLog().Lines();

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "adventure/Sequence.h"
+#include "engine/core/Component.h"
+
+namespace adventure {
+
+// The framework's early work each frame, on the persistent object
+// "AdventureFramework": a new scene's start sequences, the pointer targets,
+// the controller cursor. It also runs every scripted sequence, so sequences
+// outlive the objects that started them and end only with a scene change.
+class FrameworkDriver : public engine::Component {
+public:
+    static constexpr int ExecutionOrder = -1000;
+    static void Describe(engine::TypeBuilder<FrameworkDriver>& d) { d.Order(ExecutionOrder); }
+
+    // Starts it now: its actions run inside this call up to the first wait.
+    uint64_t Run(const Sequence& sequence);
+    bool IsRunning(uint64_t id) const;
+    size_t RunningCount() const { return runs_.size(); }
+    bool AnyBlocking() const;
+    // Ends every sequence. A cutscene the blocking ones held goes back to
+    // normal now, or (`releaseLater`, a scene change) once the new scene's
+    // start sequences had their chance to hold it again.
+    void StopAll(bool releaseLater);
+    void ReleaseHeldCutscene();
+
+    void OnFrame() override;
+
+private:
+    struct RunRecord {
+        uint64_t id;
+        const Sequence* sequence;
+        engine::RoutineHandle handle;
+    };
+    enum class Next { Go, Wait, WaitForPlayer, Nested, HoldForScene };
+
+    engine::Routine Top(uint64_t id, const Sequence* sequence);
+    engine::Routine Body(uint64_t id, const Sequence* sequence, int depth);
+    Next Execute(const Sequence& sequence, const Action& a);
+    void Finished(uint64_t id);
+    void MoveControllerCursor();
+
+    std::vector<RunRecord> runs_;
+    uint64_t nextId_ = 0;
+    bool releasePending_ = false;
+};
+
+// The framework's late work each frame: reading this frame's click, after
+// every component had its chance to discard it.
+class FrameworkInput : public engine::Component {
+public:
+    static constexpr int ExecutionOrder = 1000;
+    static void Describe(engine::TypeBuilder<FrameworkInput>& d) { d.Order(ExecutionOrder); }
+    void OnLateFrame() override;
+};
+
+}  // namespace adventure

@@ -1,0 +1,181 @@
+// The framework's reading of the pointer: what it is over, and what a click
+// or an inventory drag does. Runs from the driver components (see the frame
+// order in Framework.h).
+#include "adventure/Cursor.h"
+#include "adventure/Framework.h"
+#include "adventure/Hotspot.h"
+#include "adventure/Inventory.h"
+#include "adventure/Menu.h"
+#include "adventure/PlayerControl.h"
+#include "adventure/Sequence.h"
+#include "engine/ui/UiQueries.h"
+
+namespace adventure {
+
+namespace {
+constexpr float DragThreshold = 12;  // pixels the pointer moves, held, before a press on an item is a drag
+
+// The carried item in a slot under the point, over every visible menu's box.
+int InventoryItemAt(engine::World& w, engine::Vec2 screen) {
+    for (auto* m : w.FindAll<Menu>()) {
+        if (!m->IsVisible()) continue;
+        std::vector<InventoryBox*> boxes;
+        m->GetObject().CollectInChildren(boxes);
+        for (auto* b : boxes)
+            if (int id = b->ItemAt(screen); id >= 0) return id;
+    }
+    return -1;
+}
+}  // namespace
+
+void Framework::DiscardClick() { discardFrame_ = world_.Frame(); }
+void Framework::DiscardMouseClick() { discardMouseFrame_ = world_.Frame(); }
+
+std::optional<PendingClick> Framework::GetPendingClick() const {
+    const uint64_t frame = world_.Frame();
+    if (discardFrame_ == frame) return std::nullopt;
+    const engine::Input& in = world_.GetInput();
+    const bool mouseKept = discardMouseFrame_ != frame;
+    switch (inputMethod_) {
+        case InputMethod::MouseAndKeyboard:
+            if (!mouseKept) return std::nullopt;
+            if (in.GetMouseButtonDown(0)) return PendingClick{in.MousePosition(), LeftButton, true};
+            if (in.GetMouseButtonDown(1)) return PendingClick{in.MousePosition(), RightButton, true};
+            return std::nullopt;
+        case InputMethod::Touch:
+            for (auto& t : in.Touches())
+                if (t.phase == engine::Touch::Phase::Began) return PendingClick{t.position, LeftButton, false};
+            // A mouse on a touch build still presses: the first button only.
+            if (mouseKept && in.GetMouseButtonDown(0)) return PendingClick{in.MousePosition(), LeftButton, true};
+            return std::nullopt;
+        case InputMethod::KeyboardOrController: {
+            const engine::Vec2 at = GetCursor().ControllerPosition();
+            if (in.GetButtonDown("InteractionA")) return PendingClick{at, LeftButton, false};
+            if (in.GetButtonDown("InteractionB")) return PendingClick{at, RightButton, false};
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+engine::Vec2 Framework::PointerPosition() const {
+    const engine::Input& in = world_.GetInput();
+    switch (inputMethod_) {
+        case InputMethod::MouseAndKeyboard: return in.MousePosition();
+        case InputMethod::Touch: return in.TouchCount() > 0 ? in.Touches().front().position : in.MousePosition();
+        case InputMethod::KeyboardOrController: return GetCursor().ControllerPosition();
+    }
+    return in.MousePosition();
+}
+
+engine::Vec3 Framework::ScreenToWorld(engine::Vec2 screen) const {
+    if (screenToWorld_) return screenToWorld_(screen);
+    return {screen.x, screen.y, 0};
+}
+
+bool Framework::PointerOverUi(engine::Vec2 screen) const {
+    return IsPointerOverMenu(screen) || engine::IsPointerOverUI(world_, screen);
+}
+
+void Framework::UpdatePointerTargets() {
+    Inventory& inv = GetInventory();
+    activeHotspot_.Reset();
+    inv.SetHoveredItem(-1);
+    if (!on_ || state_ != GameState::Normal || world_.IsLoadPending()) return;
+    const engine::Vec2 p = PointerPosition();
+    if (int id = InventoryItemAt(world_, p); id >= 0) {
+        inv.SetHoveredItem(id);
+        return;
+    }
+    if (PointerOverUi(p)) return;
+    activeHotspot_ = HotspotAt(ScreenToWorld(p).XY());
+}
+
+void Framework::HandleInput() {
+    Inventory& inv = GetInventory();
+    const engine::Input& in = world_.GetInput();
+    if (pressItem_ >= 0) {
+        const bool held = inputMethod_ == InputMethod::KeyboardOrController
+                              ? in.GetButton("InteractionA")
+                              : in.GetMouseButton(0) || (inputMethod_ == InputMethod::Touch && in.TouchCount() > 0);
+        const engine::Vec2 p = PointerPosition();
+        if (!held) {
+            if (inv.GetDragState() == DragState::InventoryDrag) {
+                inv.SetDragState(DragState::None);
+                if (on_ && state_ == GameState::Normal && !world_.IsLoadPending()) Drop(p);
+            }
+            pressItem_ = -1;
+        } else if (inv.GetDragState() == DragState::None && (p - pressAt_).Length() > DragThreshold &&
+                   inv.Has(pressItem_)) {
+            inv.SetDragState(DragState::InventoryDrag);
+            inv.SetSelectedItem(pressItem_);
+        }
+    }
+    if (!on_ || state_ != GameState::Normal || world_.IsLoadPending()) return;
+    auto click = GetPendingClick();
+    if (!click) return;
+    if (click->button == LeftButton)
+        LeftClick(*click);
+    else
+        RightClick(*click);
+}
+
+void Framework::LeftClick(const PendingClick& c) {
+    if (int id = InventoryItemAt(world_, c.screen); id >= 0) {
+        ClickInventorySlot(id);
+        pressItem_ = id;
+        pressAt_ = c.screen;
+        return;
+    }
+    if (PointerOverUi(c.screen)) return;
+    const engine::Vec3 at = ScreenToWorld(c.screen);
+    if (Hotspot* h = HotspotAt(at.XY())) {
+        ChooseHotspot(*h, LeftButton);
+        return;
+    }
+    if (player_->Present()) player_->MoveTo(at, false);
+}
+
+void Framework::RightClick(const PendingClick& c) {
+    Inventory& inv = GetInventory();
+    // The right button puts a held item back first.
+    if (inv.SelectedItem()) {
+        inv.ClearSelectedItem();
+        return;
+    }
+    if (PointerOverUi(c.screen)) return;
+    if (Hotspot* h = HotspotAt(ScreenToWorld(c.screen).XY())) ChooseHotspot(*h, RightButton);
+}
+
+void Framework::ClickInventorySlot(int itemId) {
+    Inventory& inv = GetInventory();
+    const Item* held = inv.SelectedItem();
+    if (!held) {
+        inv.SetSelectedItem(itemId);
+        return;
+    }
+    if (held->id == itemId) {
+        inv.ClearSelectedItem();
+        return;
+    }
+    const Sequence* s = inv.CombinationSequence(held->id, itemId);
+    inv.ClearSelectedItem();
+    if (s) RunSequence(*s);
+}
+
+void Framework::Drop(engine::Vec2 screen) {
+    Inventory& inv = GetInventory();
+    if (int id = InventoryItemAt(world_, screen); id >= 0) {
+        if (const Item* held = inv.SelectedItem(); held && held->id != id) ClickInventorySlot(id);
+        return;
+    }
+    if (!PointerOverUi(screen))
+        if (Hotspot* h = HotspotAt(ScreenToWorld(screen).XY())) {
+            ChooseHotspot(*h, LeftButton);
+            return;
+        }
+    // Dropped on nothing: the item goes back.
+    inv.ClearSelectedItem();
+}
+
+}  // namespace adventure

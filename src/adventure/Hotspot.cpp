@@ -1,0 +1,74 @@
+#include "adventure/Hotspot.h"
+
+#include <cmath>
+
+#include "adventure/Framework.h"
+#include "adventure/Sequence.h"
+#include "engine/core/World.h"
+
+namespace adventure {
+
+void Hotspot::Describe(engine::TypeBuilder<Hotspot>& d) {
+    d.Field("hotspotName", &Hotspot::hotspotName)
+        .Field("on", &Hotspot::on)
+        .Field("size", &Hotspot::size)
+        .Field("offset", &Hotspot::offset)
+        .Field("polygon", &Hotspot::polygon)
+        .Field("priority", &Hotspot::priority)
+        .Field("walkTo", &Hotspot::walkTo)
+        .Field("use", &Hotspot::use)
+        .Field("look", &Hotspot::look)
+        .Field("items", &Hotspot::items)
+        .Field("unhandledItem", &Hotspot::unhandledItem)
+        .Handler("TurnOn", &Hotspot::TurnOn)
+        .Handler("TurnOff", &Hotspot::TurnOff)
+        .Handler("SetOn", &Hotspot::SetOnFromInt);
+}
+
+ItemInteraction* Hotspot::FindItemInteraction(int itemId) {
+    for (auto& i : items)
+        if (i.item.id == itemId) return &i;
+    return nullptr;
+}
+
+bool Hotspot::RunSequence(const Sequence* s) {
+    Framework& fw = Framework::Of(GetWorld());
+    if (!on || !fw.IsOn() || !s) return false;
+    return fw.RunSequence(*s);
+}
+
+bool Hotspot::RunUseInteraction(int) { return RunSequence(use.Runnable() ? use.sequence : nullptr); }
+bool Hotspot::RunLookInteraction() { return RunSequence(look.Runnable() ? look.sequence : nullptr); }
+
+bool Hotspot::RunItemInteraction(int itemId) {
+    ItemInteraction* ii = FindItemInteraction(itemId);
+    if (ii && ii->Runnable()) return RunSequence(ii->sequence);
+    // An item the hotspot has no use for (or one switched off) gets the
+    // hotspot's "that does not work" sequence, when it has one.
+    return RunSequence(unhandledItem);
+}
+
+bool Hotspot::Contains(engine::Vec2 p) const {
+    if (!on) return false;
+    const engine::Vec3 pos = GetObject().Position();
+    const engine::Vec3 sc = GetObject().LossyScale();
+    if (polygon.size() >= 3) {
+        // Even-odd rule over the outline, scaled and placed like the object.
+        bool inside = false;
+        for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            engine::Vec2 a{pos.x + polygon[i].x * sc.x, pos.y + polygon[i].y * sc.y};
+            engine::Vec2 b{pos.x + polygon[j].x * sc.x, pos.y + polygon[j].y * sc.y};
+            if ((a.y > p.y) != (b.y > p.y)) {
+                float x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+                if (p.x < x) inside = !inside;
+            }
+        }
+        return inside;
+    }
+    if (size.x <= 0 || size.y <= 0) return false;
+    const float cx = pos.x + offset.x * sc.x, cy = pos.y + offset.y * sc.y;
+    const float hw = size.x * std::fabs(sc.x) / 2, hh = size.y * std::fabs(sc.y) / 2;
+    return p.x >= cx - hw && p.x <= cx + hw && p.y >= cy - hh && p.y <= cy + hh;
+}
+
+}  // namespace adventure

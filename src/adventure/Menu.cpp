@@ -1,0 +1,146 @@
+#include "adventure/Menu.h"
+
+#include <algorithm>
+
+#include "adventure/Framework.h"
+#include "adventure/Inventory.h"
+#include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace adventure {
+
+void Menu::Describe(engine::TypeBuilder<Menu>& d) {
+    d.Field("menuName", &Menu::menuName)
+        .Field("on", &Menu::on)
+        .Field("fadeDuration", &Menu::fadeDuration)
+        .Handler("TurnOn", &Menu::TurnOnHandler)
+        .Handler("TurnOff", &Menu::TurnOffHandler);
+}
+
+void Menu::OnCreate() {
+    alpha_ = on ? 1.f : 0.f;
+    if (!on) {
+        SetContentActive(false);
+        std::vector<engine::Graphic*> graphics;
+        GetObject().CollectInChildren(graphics, true);
+        for (auto* g : graphics) g->SetFadeAlpha(0);
+    }
+}
+
+bool Menu::IsVisible() const { return GetObject().ActiveInHierarchy() && (on || alpha_ > 0); }
+
+void Menu::TurnOn(bool fade) {
+    if (on && alpha_ >= 1) return;
+    on = true;
+    SetContentActive(true);
+    ApplyAlpha(1, fade ? fadeDuration : 0);
+}
+
+void Menu::TurnOff(bool fade) {
+    if (!on && alpha_ <= 0) return;
+    on = false;
+    ApplyAlpha(0, fade ? fadeDuration : 0);
+}
+
+void Menu::ApplyAlpha(float target, float duration) {
+    StopRoutine(fade_);
+    fade_ = {};
+    std::vector<engine::Graphic*> graphics;
+    GetObject().CollectInChildren(graphics, false);
+    const bool animate = duration > 0 && GetObject().ActiveInHierarchy();
+    for (auto* g : graphics) {
+        if (animate)
+            g->CrossFadeAlpha(target, duration, true);
+        else
+            g->SetFadeAlpha(target);
+    }
+    if (!animate) {
+        alpha_ = target;
+        if (target <= 0) SetContentActive(false);
+        return;
+    }
+    fade_ = StartRoutine(Fade(alpha_, target, duration));
+}
+
+engine::Routine Menu::Fade(float from, float to, double duration) {
+    double t = 0;
+    while (t + 1e-9 < duration) {
+        co_await engine::NextFrame();
+        t += GetWorld().GetTime().unscaledDeltaTime;
+        alpha_ = engine::Lerp(from, to, static_cast<float>(std::min(1.0, t / duration)));
+    }
+    alpha_ = to;
+    if (to <= 0) SetContentActive(false);
+}
+
+void Menu::SetContentActive(bool active) {
+    // Only the children that were showing come back: a part the menu keeps
+    // hidden on its own stays hidden.
+    auto& hidden = hidden_;
+    if (!active) {
+        for (auto* ch : GetObject().Children())
+            if (ch->ActiveSelf()) {
+                hidden.emplace_back(ch);
+                ch->SetActive(false);
+            }
+    } else {
+        auto list = std::move(hidden);
+        hidden.clear();
+        for (auto& r : list)
+            if (auto* o = r.Get()) o->SetActive(true);
+    }
+}
+
+MenuElement* Menu::GetElement(const std::string& name) const {
+    std::vector<MenuElement*> all;
+    GetObject().CollectInChildren(all, true);
+    for (auto* e : all)
+        if (e->Name() == name) return e;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- elements
+
+void MenuElement::Describe(engine::TypeBuilder<MenuElement>& d) { DescribeElement(d); }
+
+engine::Rect MenuElement::ScreenRect() const {
+    if (auto r = engine::RectTransform::ScreenRectOf(GetObject())) return *r;
+    return {origin.x, origin.y, size.x, size.y};
+}
+
+engine::Vec2 MenuElement::Scale() const {
+    if (GetObject().GetComponent<engine::RectTransform>()) return engine::RectTransform::ScreenScale(GetObject());
+    return {1, 1};
+}
+
+bool MenuElement::ContainsScreenPoint(engine::Vec2 p) const { return ScreenRect().Contains(p); }
+
+void InventoryBox::Describe(engine::TypeBuilder<InventoryBox>& d) {
+    DescribeElement(d);
+    d.Field("slotSize", &InventoryBox::slotSize).Field("maxVisibleSlots", &InventoryBox::maxVisibleSlots);
+}
+
+void InventoryBox::ScrollTo(int first) {
+    int count = static_cast<int>(GetWorld().Shared<Inventory>().Items().size());
+    firstVisible_ = std::clamp(first, 0, std::max(0, count - maxVisibleSlots));
+}
+
+engine::Rect InventoryBox::SlotRect(int slot) const {
+    engine::Rect r = ScreenRect();
+    engine::Vec2 s = Scale();
+    float w = slotSize.x * s.x, h = slotSize.y * s.y;
+    return {r.x + static_cast<float>(slot) * w, r.y, w, h};
+}
+
+int InventoryBox::ItemAt(engine::Vec2 screen) const {
+    const auto& items = GetWorld().Shared<Inventory>().Items();
+    for (int slot = 0; slot < maxVisibleSlots; ++slot) {
+        size_t idx = static_cast<size_t>(firstVisible_ + slot);
+        if (idx >= items.size()) break;
+        if (SlotRect(slot).Contains(screen)) return items[idx];
+    }
+    return -1;
+}
+
+}  // namespace adventure

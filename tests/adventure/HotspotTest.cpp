@@ -1,0 +1,295 @@
+#include "AdventureFixture.h"
+#include "adventure/Cursor.h"
+#include "adventure/Hotspot.h"
+#include "adventure/Inventory.h"
+#include "adventure/Menu.h"
+
+using namespace advtest;
+using adventure::DragState;
+using adventure::InputMethod;
+
+namespace {
+
+// Eats the click from its frame hook, as the goals panel does while it is open.
+struct ClickEater : engine::Component {
+    int mode = 0;  // 1: every click, 2: mouse clicks only, 3: asks for a scene change
+    static void Describe(engine::TypeBuilder<ClickEater>&) {}
+    void OnFrame() override {
+        auto& fw = adventure::Framework::Of(GetWorld());
+        if (mode == 1) fw.DiscardClick();
+        if (mode == 2) fw.DiscardMouseClick();
+        if (mode == 3) fw.ChangeScene("Yard", true, true);
+    }
+};
+
+void Register(engine::World& w) {
+    RegisterProbe(w);
+    w.Types().Register<ClickEater>("ClickEater");
+}
+
+const char* kAssets = R"({
+  "items": [{"name": "Palka", "id": 3, "combinations": [{"item": 5, "sequence": "Craft"}]},
+            {"name": "Pugovka", "id": 5}, {"name": "Vetka", "id": 6}],
+  "sequences": [
+    {"name": "OpenDoor", "actions": [{"call": "Helper", "handler": "Say", "arg": "open"}]},
+    {"name": "LookDoor", "actions": [{"call": "Helper", "handler": "Say", "arg": "look"}]},
+    {"name": "UseStick", "actions": [{"call": "Helper", "handler": "Say", "arg": "stick on door"}]},
+    {"name": "Nope", "actions": [{"call": "Helper", "handler": "Say", "arg": "nope"}]},
+    {"name": "UseSign", "actions": [{"call": "Helper", "handler": "Say", "arg": "sign"}]},
+    {"name": "UseLamp", "actions": [{"call": "Helper", "handler": "Say", "arg": "lamp"}]},
+    {"name": "Craft", "actions": [{"call": "Helper", "handler": "Say", "arg": "craft"}]}
+  ]})";
+
+const char* kYard = R"({"name": "Yard", "buildIndex": 0, "objects": [
+  {"name": "Helper", "components": [{"type": "Probe"}]},
+  {"name": "DoorMark", "position": [450, 250]},
+  {"name": "Door", "position": [500, 300], "components": [{"type": "Hotspot", "size": [100, 100], "walkTo": "DoorMark",
+     "use": {"sequence": "OpenDoor"}, "look": {"sequence": "LookDoor"},
+     "items": [{"item": 3, "sequence": "UseStick"}], "unhandledItem": "Nope"}]},
+  {"name": "Sign", "position": [800, 300], "components": [{"type": "Hotspot", "size": [100, 100], "use": {"sequence": "UseSign"}}]},
+  {"name": "Lamp", "position": [820, 300], "components": [{"type": "Hotspot", "priority": 1,
+     "polygon": [[0, -60], [60, 0], [0, 60]], "use": {"sequence": "UseLamp"}}]},
+  {"name": "Eater", "components": [{"type": "ClickEater"}]},
+  {"name": "Bar", "components": [{"type": "Menu", "menuName": "InventoryUp", "fadeDuration": 0}],
+   "children": [{"name": "Box", "components": [{"type": "InventoryBox", "elementName": "InventoryBox",
+                  "origin": [100, 1000], "slotSize": [80, 80], "maxVisibleSlots": 3}]}]}
+]})";
+
+struct YardGame : Game {
+    YardGame() : Game(kAssets, {kYard}, Register) {
+        Enter("Yard");
+        Fw().HotspotInteraction().Add([this](adventure::Hotspot* h, int button) {
+            chosen.push_back((h ? h->Name() : "none") + " " + std::to_string(button));
+        });
+        JournalOf(W()).clear();
+    }
+    std::vector<std::string>& Journal() { return JournalOf(W()); }
+    ClickEater& Eater() { return *W().FindObject("Eater")->GetComponent<ClickEater>(); }
+    std::vector<std::string> chosen;
+};
+
+}  // namespace
+
+TEST(AdventureHotspots, UseWalksToTheMarkerFirstAndLookRunsWhereTheAntStands) {
+    YardGame g;
+    g.Click({500, 300});
+    EXPECT_EQ(g.chosen, (std::vector<std::string>{"Door 0"}));
+    EXPECT_EQ(g.Player().target, engine::Vec3(450, 250, 0));
+    EXPECT_TRUE(g.Journal().empty());  // not before the ant is there
+    g.Player().Arrive();
+    EXPECT_EQ(g.Journal(), (std::vector<std::string>{"Helper.Say open"}));
+
+    g.Journal().clear();
+    const int moves = g.Player().moves;
+    g.Click({540, 330}, 1);
+    EXPECT_EQ(g.chosen.back(), "Door 1");
+    EXPECT_EQ(g.Journal(), (std::vector<std::string>{"Helper.Say look"}));
+    EXPECT_EQ(g.Player().moves, moves);
+
+    // With no player character in the scene the interaction runs at once.
+    g.Journal().clear();
+    g.Player().present = false;
+    g.Click({500, 300});
+    EXPECT_EQ(g.Journal(), (std::vector<std::string>{"Helper.Say open"}));
+}
+
+TEST(AdventureHotspots, TheHotspotUnderThePointerDecidesAndTheGroundWalks) {
+    YardGame g;
+    struct Hit {
+        engine::Vec2 at;
+        std::string ran;  // "" for a walk to the point
+    };
+    const std::vector<Hit> hits = {
+        {{770, 300}, "Helper.Say sign"},  // only the sign
+        {{830, 300}, "Helper.Say lamp"},  // inside both: the lamp's priority wins
+        {{860, 340}, ""},                 // outside the lamp's triangle, past the sign
+        {{200, 200}, ""},
+    };
+    for (auto& h : hits) {
+        SCOPED_TRACE(std::to_string(h.at.x));
+        g.Journal().clear();
+        g.Click(h.at);
+        if (h.ran.empty()) {
+            EXPECT_TRUE(g.Journal().empty());
+            EXPECT_EQ(g.Player().target, engine::Vec3(h.at.x, h.at.y, 0));
+        } else {
+            EXPECT_EQ(g.Journal(), (std::vector<std::string>{h.ran}));
+        }
+    }
+
+    // A switched-off hotspot is ground; a disabled use still walks there but runs nothing.
+    auto* sign = g.Fw().FindHotspot("Sign");
+    sign->TurnOff();
+    g.Journal().clear();
+    g.Click({770, 300});
+    EXPECT_TRUE(g.Journal().empty());
+    EXPECT_EQ(g.Player().target, engine::Vec3(770, 300, 0));
+    sign->TurnOn();
+    sign->Use().disabled = true;
+    g.Click({770, 300});
+    EXPECT_EQ(g.chosen.back(), "Sign 0");
+    EXPECT_TRUE(g.Journal().empty());
+    EXPECT_FALSE(sign->RunUseInteraction());
+}
+
+TEST(AdventureHotspots, OnlyAClickNobodyTookReachesTheFramework) {
+    struct Case {
+        const char* what;
+        InputMethod method;
+        int discard;  // ClickEater mode
+        bool acted;
+    };
+    const std::vector<Case> cases = {
+        {"mouse click", InputMethod::MouseAndKeyboard, 0, true},
+        {"mouse click discarded as a mouse click", InputMethod::MouseAndKeyboard, 2, false},
+        {"mouse click discarded as any click", InputMethod::MouseAndKeyboard, 1, false},
+        {"touch", InputMethod::Touch, 0, true},
+        {"touch is no mouse click", InputMethod::Touch, 2, true},
+        {"touch discarded as any click", InputMethod::Touch, 1, false},
+        {"controller press", InputMethod::KeyboardOrController, 0, true},
+        {"controller press discarded", InputMethod::KeyboardOrController, 1, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        YardGame g;
+        g.Fw().SetInputMethod(c.method);
+        g.Eater().mode = c.discard;
+        auto& in = g.W().GetInput();
+        if (c.method == InputMethod::MouseAndKeyboard) {
+            g.Click({200, 200});
+        } else if (c.method == InputMethod::Touch) {
+            in.QueueTouches({{200, 200}});
+            g.Frames(1);
+            in.QueueTouches({});
+            g.Frames(1);
+        } else {
+            g.Fw().GetCursor().SetControllerPosition({200, 200});
+            in.QueueButton("InteractionA", true);
+            in.QueueLater("InteractionA", false, true);
+            g.Frames(2);
+        }
+        EXPECT_EQ(g.Player().moves, c.acted ? 1 : 0);
+    }
+}
+
+TEST(AdventureHotspots, NoClickIsTakenWhileOffInACutsceneOrBetweenScenes) {
+    YardGame g;
+    g.Fw().TurnOff();
+    g.Click({500, 300});
+    g.Fw().TurnOn();
+    g.Fw().SetGameState(adventure::GameState::Cutscene);
+    g.Click({500, 300});
+    g.Fw().SetGameState(adventure::GameState::Normal);
+    g.Eater().mode = 3;  // the change is asked for in the frame of the click
+    g.Click({500, 300});
+    EXPECT_TRUE(g.chosen.empty());
+    EXPECT_EQ(g.Player().moves, 0);
+    EXPECT_EQ(g.Fw().GetActiveHotspot(), nullptr);
+}
+
+TEST(AdventureHotspots, AHeldItemIsTriedOnTheHotspotAndLetGo) {
+    YardGame g;
+    auto& inv = g.Fw().GetInventory();
+    inv.Add(3);
+    inv.Add(6);
+    ASSERT_TRUE(inv.SetSelectedItem(3));
+    g.Click({500, 300});
+    EXPECT_EQ(inv.SelectedItem(), nullptr);
+    g.Player().Arrive();
+    EXPECT_EQ(g.Journal(), (std::vector<std::string>{"Helper.Say stick on door"}));
+
+    // An item the door has no use for gets its "that does not work" sequence.
+    g.Journal().clear();
+    inv.SetSelectedItem(6);
+    g.Click({500, 300});
+    g.Player().Arrive();
+    EXPECT_EQ(g.Journal(), (std::vector<std::string>{"Helper.Say nope"}));
+
+    // The right button puts a held item back instead of looking.
+    g.Journal().clear();
+    inv.SetSelectedItem(6);
+    g.Click({500, 300}, 1);
+    EXPECT_EQ(inv.SelectedItem(), nullptr);
+    EXPECT_TRUE(g.Journal().empty());
+}
+
+TEST(AdventureHotspots, TheActiveHotspotFollowsThePointerOutsideMenus) {
+    YardGame g;
+    auto& in = g.W().GetInput();
+    in.QueuePointerMove({510, 310});
+    g.Frames(1);
+    ASSERT_NE(g.Fw().GetActiveHotspot(), nullptr);
+    EXPECT_EQ(g.Fw().GetActiveHotspot()->Name(), "Door");
+    EXPECT_EQ(g.Fw().GetCursor().Current(), adventure::Cursor::Shown::Normal);
+    in.QueuePointerMove({50, 50});
+    g.Frames(1);
+    EXPECT_EQ(g.Fw().GetActiveHotspot(), nullptr);
+    EXPECT_EQ(g.Fw().GetCursor().Current(), adventure::Cursor::Shown::Walk);
+    g.Fw().SetGameState(adventure::GameState::Cutscene);
+    in.QueuePointerMove({510, 310});
+    g.Frames(1);
+    EXPECT_EQ(g.Fw().GetActiveHotspot(), nullptr);
+    EXPECT_EQ(g.Fw().GetCursor().Current(), adventure::Cursor::Shown::Wait);
+}
+
+TEST(AdventureInventory, TheBoxShowsSlotsPicksCombinesAndDrags) {
+    YardGame g;
+    auto& fw = g.Fw();
+    auto& inv = fw.GetInventory();
+    inv.Add(3);
+    inv.Add(5);
+    inv.Add(6);
+    auto* box = dynamic_cast<adventure::InventoryBox*>(fw.FindMenu("InventoryUp")->GetElement("InventoryBox"));
+    ASSERT_NE(box, nullptr);
+    auto& in = g.W().GetInput();
+
+    in.QueuePointerMove({190, 1010});  // the second slot: 180..260
+    g.Frames(1);
+    ASSERT_NE(inv.HoveredItem(), nullptr);
+    EXPECT_EQ(inv.HoveredItem()->id, 5);
+    EXPECT_EQ(fw.GetActiveHotspot(), nullptr);
+
+    // Pick up the stick, then click the button with it: they combine.
+    g.Click({110, 1010});
+    EXPECT_EQ(inv.SelectedItem()->id, 3);
+    g.Click({190, 1010});
+    EXPECT_EQ(inv.SelectedItem(), nullptr);
+    EXPECT_EQ(g.Journal(), (std::vector<std::string>{"Helper.Say craft"}));
+    g.Journal().clear();
+    EXPECT_EQ(inv.CombinationSequence(5, 3)->name, "Craft");  // either way round
+    EXPECT_EQ(inv.CombinationSequence(5, 6), nullptr);
+
+    // A smaller box hides what does not fit.
+    box->SetMaxVisibleSlots(2);
+    in.QueuePointerMove({270, 1010});
+    g.Frames(1);
+    EXPECT_EQ(inv.HoveredItem(), nullptr);
+    box->ScrollTo(1);
+    in.QueuePointerMove({110, 1010});
+    g.Frames(1);
+    EXPECT_EQ(inv.HoveredItem()->id, 5);
+    box->ScrollTo(0);
+
+    // Drag the stick out of the box and drop it on the door.
+    in.QueuePointerMove({110, 1010});
+    in.QueuePointerButton(0, true);
+    g.Frames(1);
+    in.QueuePointerMove({300, 700});
+    g.Frames(1);
+    EXPECT_EQ(inv.GetDragState(), DragState::InventoryDrag);
+    EXPECT_EQ(inv.SelectedItem()->id, 3);
+    in.QueuePointerMove({500, 300});
+    in.QueuePointerButton(0, false);
+    g.Frames(1);
+    EXPECT_EQ(inv.GetDragState(), DragState::None);
+    EXPECT_EQ(g.chosen.back(), "Door 0");
+    g.Player().Arrive();
+    EXPECT_EQ(g.Journal(), (std::vector<std::string>{"Helper.Say stick on door"}));
+
+    // Turned off, the bar takes no pointer and shows no item.
+    fw.FindMenu("InventoryUp")->TurnOff(false);
+    in.QueuePointerMove({110, 1010});
+    g.Frames(1);
+    EXPECT_EQ(inv.HoveredItem(), nullptr);
+    EXPECT_FALSE(fw.FindMenu("InventoryUp")->IsVisible());
+}
