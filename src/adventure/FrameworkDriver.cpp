@@ -200,6 +200,9 @@ FrameworkDriver::Next FrameworkDriver::Execute(const Sequence& sequence, const A
     return Next::Go;
 }
 
+void FrameworkDriver::SaveGameHandler() { Framework::Of(GetWorld()).SaveGame(); }
+void FrameworkDriver::LoadGameHandler() { Framework::Of(GetWorld()).LoadGame(); }
+
 void FrameworkDriver::OnFrame() {
     Framework& fw = Framework::Of(GetWorld());
     fw.OnDriverFrame();

@@ -14,7 +14,12 @@ namespace adventure {
 class FrameworkDriver : public engine::Component {
 public:
     static constexpr int ExecutionOrder = -1000;
-    static void Describe(engine::TypeBuilder<FrameworkDriver>& d) { d.Order(ExecutionOrder); }
+    // SaveGame and LoadGame by name, so content and scenarios can reach slot 1.
+    static void Describe(engine::TypeBuilder<FrameworkDriver>& d) {
+        d.Order(ExecutionOrder).Handler("SaveGame", &FrameworkDriver::SaveGameHandler).Handler("LoadGame", &FrameworkDriver::LoadGameHandler);
+    }
+    void SaveGameHandler();
+    void LoadGameHandler();
 
     // Starts it now: its actions run inside this call up to the first wait.
     uint64_t Run(const Sequence& sequence);

@@ -17,7 +17,9 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& d) {
         .Field("pitch", &AudioSource::pitch)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("mute", &AudioSource::mute);
+        .Field("mute", &AudioSource::mute)
+        .Handler("Play", &AudioSource::Play)
+        .Handler("Stop", &AudioSource::Stop);
 }
 
 const std::vector<AudioSource*>& AudioSource::All(World& world) { return world.Shared<Registry>().sources; }
