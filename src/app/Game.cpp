@@ -2,6 +2,7 @@
 
 #include "adventure/Content.h"
 #include "adventure/Register.h"
+#include "game/Register.h"
 #include "services/Services.h"
 
 namespace app {
@@ -23,6 +24,7 @@ std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& sett
         [w](engine::LogLevel level, const std::string& line) { w->GetLog().Write(level, line); },
         [w](std::function<void()> fn) { w->Post(std::move(fn)); }));
     adventure::RegisterAdventure(*world);
+    game::RegisterGame(*world);
     world->LoadContent(contentDir);
     adventure::CheckContent(*world);  // links between content pieces, once all are read
     return world;

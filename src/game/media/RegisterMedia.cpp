@@ -1,0 +1,5 @@
+#include "engine/core/World.h"
+
+namespace game {
+void RegisterMedia(engine::World&) {}
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+#include <array>
+#include <string>
+
+namespace game {
+
+// The three player settings, read from and written to the preference store of
+// the current world at every use (never cached). They are the static
+// properties of the menu panel (`PausePanel::MusicVolume()` and so on); they
+// live here so that every subsystem can read them without the panel.
+namespace settings {
+inline constexpr const char* MusicVolumeKey = "PlayerMusicVolume";
+inline constexpr const char* SfxVolumeKey = "PlayerSFXVolume";
+inline constexpr const char* LanguageIndexKey = "LanguageIndex";
+
+float MusicVolume();   // 0.6 when absent
+void SetMusicVolume(float v);
+float SFXVolume();     // 0.9 when absent
+void SetSFXVolume(float v);
+int LanguageIndex();   // -1 when absent (no language chosen yet)
+void SetLanguageIndex(int v);
+}  // namespace settings
+
+// The 14 languages, numbered as `LanguageIndex` stores them.
+enum class Languages {
+    English = 0, Ukrainian, Russian, German, Italian, French, Spanish, SimplifiedChinese, TraditionalChinese,
+    Japanese, Korean, BrazilianPortugese, Finnish, Czech
+};
+inline constexpr int LanguageCount = 14;
+// The label the menu panel shows: the name exactly as spelled in `Languages`.
+// An index outside 0..13 gives "English" (a stored value the game never writes).
+const char* LanguageName(int index);
+
+// A preference flag: true only when the stored integer is exactly 1.
+bool GetFlag(const std::string& key, bool whenAbsent = false);
+void SetFlag(const std::string& key, bool value);
+
+}  // namespace game
