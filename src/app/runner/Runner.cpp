@@ -291,8 +291,10 @@ private:
                     offlinePrefs_.reset();
                     StartWorld();
                     if (!StartGameIn(*world_, l.name)) Error("no scene \"" + l.name + "\" in this content");
-                } else if (!W().LoadScene(l.name)) {
-                    Error("no scene \"" + l.name + "\" in this content");
+                } else {
+                    // As a scripted sequence changes scene: the scene left keeps its data.
+                    if (!W().FindSceneDef(l.name)) Error("no scene \"" + l.name + "\" in this content");
+                    adventure::Framework::Of(W()).ChangeScene(l.name, false, false);
                 }
                 break;
             case Op::Run: Frames(FramesFor(l.seconds)); break;
