@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Trace.h"
 #include "engine/io/AtomicFile.h"
 
 namespace engine {
@@ -166,16 +167,7 @@ std::string PreferenceStore::FormatFloat(float v) {
     return std::string(buffer, end);
 }
 
-std::string PreferenceStore::QuoteText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') { out += "\\n"; continue; }
-        out += c;
-    }
-    out += '"';
-    return out;
-}
+std::string PreferenceStore::QuoteText(const std::string& text) { return engine::Trace::Quote(text); }
 
 void PreferenceStore::Trace(const std::string& text) const {
     if (trace_) trace_(text);

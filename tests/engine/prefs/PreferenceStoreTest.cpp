@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "engine/io/AtomicFile.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -27,33 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = PreferenceStore::Kind;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::path(::testing::TempDir()) / "prefs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
+using TempFolder = testsupport::TempFolder;
 
-private:
-    fs::path path_;
-};
-
-void WritePlain(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testsupport::Listing;
+using testsupport::WritePlain;
 
 uint32_t Bits(float v) {
     uint32_t b;
