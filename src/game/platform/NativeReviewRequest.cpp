@@ -1,0 +1,14 @@
+#include "game/platform/NativeReviewRequest.h"
+
+#include "engine/core/World.h"
+#include "game/platform/PlatformServices.h"
+
+namespace game {
+
+void NativeReviewRequest::RequestReview() {
+    engine::World* world = engine::World::Current();
+    if (!world || world->GetPlatform().platform != engine::Platform::IPhone) return;
+    if (services::Services* s = FindServices(*world)) s->review.RequestReview();
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "game/platform/OpenURL.h"
+
+#include "engine/core/World.h"
+#include "game/platform/PlatformServices.h"
+
+namespace game {
+
+void OpenURL::OpenLink(const std::string& url) {
+    if (services::Services* s = FindServices(GetWorld())) s->links.OpenUrl(url);
+}
+
+bool OpenStorePage() {
+    engine::World* world = engine::World::Current();
+    services::Services* s = world ? FindServices(*world) : nullptr;
+    return s && s->links.OpenStorePage();
+}
+
+}  // namespace game

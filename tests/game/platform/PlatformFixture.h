@@ -1,0 +1,127 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "engine/core/World.h"
+#include "game/platform/SteamBrambleon.h"
+#include "services/Services.h"
+#include "support/TempFolder.h"
+
+namespace platformtest {
+
+struct GameOptions {
+    bool stats = true;
+    engine::Platform platform = engine::Platform::Desktop;
+    std::string os = "Linux";
+    bool editor = false;
+    services::PermissionAnswer permissionAnswer = services::PermissionAnswer::Granted;
+    std::filesystem::path content = BRAMBLEON_CONTENT_DIR;
+    std::string servicesFile = {};  // the installation's service settings, when given
+};
+
+// The whole game with the bundled content and its own data folder, launched
+// into the start-up scene; the platform objects are made by its first frame.
+class Game {
+public:
+    explicit Game(GameOptions o = {}) {
+        engine::WorldSettings ws;
+        ws.dataDir = data.Path();
+        ws.platform.platform = o.platform;
+        ws.platform.operatingSystem = o.os;
+        ws.platform.isEditor = o.editor;
+        services::ServiceSettings ss;
+        ss.statsInitialised = o.stats;
+        ss.permissionAnswer = o.permissionAnswer;
+        if (!o.servicesFile.empty()) testsupport::WritePlain(data.Path() / app::kServiceSettingsFileName, o.servicesFile);
+        world = app::CreateGameWorld(ws, ss, o.content);
+    }
+
+    // Starts the game and runs its first frame, in which the stats are requested.
+    Game& Launch() {
+        app::LaunchGame(*world);
+        Frames(1);
+        return *this;
+    }
+    // Launches and lets the stats arrive.
+    Game& LaunchWithStats() {
+        Launch();
+        Frames(1);
+        EXPECT_TRUE(Steam().m_bStatsValid) << "the stats did not arrive";
+        return *this;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Step();
+    }
+    void Seconds(double s) { world->Run(s); }
+
+    game::SteamBrambleon& Steam() {
+        game::SteamBrambleon* s = game::SteamBrambleon::Instance(*world);
+        if (!s) throw std::runtime_error("no SteamBrambleon instance");
+        return *s;
+    }
+    services::Services& Svc() { return *world->FindShared<services::Services>(); }
+    services::LocalUserStats& Stats() { return Svc().userStats; }
+    void Faults(const std::function<void(services::UserStatsFaults&)>& set) {
+        services::UserStatsFaults f;
+        set(f);
+        Stats().SetFaults(f);
+    }
+
+    bool Held(const std::string& api) { return Stats().HeldAchievement(api).value_or(false); }
+    double HeldStat(const std::string& name) { return Stats().HeldStat(name).value_or(-1); }
+
+    // Trace and log since the last Mark().
+    void Mark() {
+        traceMark = world->GetTrace().Lines().size();
+        logMark = world->GetLog().Lines().size();
+    }
+    int TraceCount(const std::string& part) const {
+        int n = 0;
+        const auto& lines = world->GetTrace().Lines();
+        for (size_t i = traceMark; i < lines.size(); ++i) n += lines[i].text.find(part) != std::string::npos;
+        return n;
+    }
+    int TraceStarting(const std::string& prefix) const {
+        int n = 0;
+        const auto& lines = world->GetTrace().Lines();
+        for (size_t i = traceMark; i < lines.size(); ++i) n += lines[i].text.starts_with(prefix);
+        return n;
+    }
+    int LogCount(const std::string& text, engine::LogLevel level) const {
+        int n = 0;
+        const auto& lines = world->GetLog().Lines();
+        for (size_t i = logMark; i < lines.size(); ++i) n += lines[i].level == level && lines[i].text == text;
+        return n;
+    }
+    int Debugs(const std::string& text) const { return LogCount(text, engine::LogLevel::Debug); }
+    int Warnings(const std::string& text) const { return LogCount(text, engine::LogLevel::Warning); }
+    int Errors(const std::string& text) const { return LogCount(text, engine::LogLevel::Error); }
+
+    testsupport::TempFolder data{"platform"};
+    std::unique_ptr<engine::World> world;
+    size_t traceMark = 0;
+    size_t logMark = 0;
+};
+
+// Puts values into the player's stats on the service before the game runs,
+// the way an earlier session on another machine would have left them.
+inline void SeedStats(Game& game, const std::function<void(services::LocalUserStats&)> set) {
+    services::ServiceSettings s;
+    s.dataDir = game.data.Path();
+    s.statsInitialised = true;
+    services::LocalUserStats earlier(s, services::ServiceSinks{});  // no queue: callbacks come at once
+    std::string error;
+    ASSERT_TRUE(earlier.LoadRegistrationFile(std::string(BRAMBLEON_CONTENT_DIR) + "/assets/platform.json", &error))
+        << error;
+    ASSERT_TRUE(earlier.RequestCurrentStats());
+    set(earlier);
+    ASSERT_TRUE(earlier.StoreStats());
+}
+
+}  // namespace platformtest
