@@ -3,6 +3,8 @@
 #include "adventure/Content.h"
 #include "adventure/Register.h"
 #include "game/Register.h"
+#include "game/shell/KeepAcrossScenes.h"
+#include "game/shell/Vocabulary.h"
 #include "services/Services.h"
 
 namespace app {
@@ -35,8 +37,36 @@ void LaunchGame(engine::World& world) {
     world.LoadScene(0);
 }
 
+namespace {
+
+// Whether an object written in a scene file, or anything under it, carries a
+// component that keeps it across scene changes.
+bool OutlivesItsScene(const engine::Json& object) {
+    if (!object.is_object()) return false;
+    if (auto c = object.find("components"); c != object.end() && c->is_array())
+        for (const engine::Json& comp : *c)
+            if (comp.is_object() && comp.contains("type") && comp["type"].is_string() &&
+                game::KeepsItsObjectAcrossScenes(comp["type"].get<std::string>()))
+                return true;
+    if (auto ch = object.find("children"); ch != object.end() && ch->is_array())
+        for (const engine::Json& child : *ch)
+            if (OutlivesItsScene(child)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool StartGameIn(engine::World& world, const std::string& scene) {
-    if (!world.FindSceneDef(scene)) return false;
+    const engine::SceneDef* target = world.FindSceneDef(scene);
+    if (!target) return false;
+    // A normal start has been through the main menu before any other scene
+    // but the start-up one: what the main menu keeps (the menu panel) is made
+    // first, in the persistent scene, and then hears the change to `scene`.
+    const engine::SceneDef* menu = world.FindSceneDef(game::scenes::MainMenu);
+    if (menu && target != menu && target->buildIndex != 0 && menu->json.contains("objects") &&
+        menu->json["objects"].is_array())
+        for (const engine::Json& root : menu->json["objects"])
+            if (OutlivesItsScene(root)) world.InstantiateKept(*menu, root["name"].get<std::string>());
     return world.LoadScene(scene);
 }
 

@@ -540,6 +540,39 @@ void World::KeepAcrossScenes(Object& o) {
     o.SetSceneRecursive(&p);
 }
 
+Object& World::InstantiateKept(const SceneDef& def, const std::string& rootName) {
+    const Json* found = nullptr;
+    if (def.json.contains("objects") && def.json["objects"].is_array())
+        for (const Json& o : def.json["objects"])
+            if (o.is_object() && o.contains("name") && o["name"].is_string() &&
+                o["name"].get<std::string>() == rootName) {
+                found = &o;
+                break;
+            }
+    if (!found) throw ContentError(def.file + ": no root object \"" + rootName + "\"");
+    Scene& scene = PersistentScene();
+    FieldContext ctx;
+    ctx.world = this;
+    ctx.scene = &scene;
+    ctx.assets = &assets_;
+    ctx.file = def.file;
+    std::vector<std::function<void()>> deferred;
+    ctx.deferred = &deferred;
+    std::vector<Object*> created;
+    {
+        ++suppressHooks_;
+        struct Unsuppress {
+            int& n;
+            ~Unsuppress() { --n; }
+        } unsuppress{suppressHooks_};
+        InstantiateObject(*found, scene, nullptr, ctx, created);
+        for (auto& fn : deferred) fn();
+    }
+    Object& root = *created.front();
+    if (root.activeInHierarchy_ && !root.destroyed_) OnActivated(root);
+    return root;
+}
+
 void World::ApplyPendingLoad() {
     const SceneDef* def = pendingLoad_;
     pendingLoad_ = nullptr;

@@ -135,6 +135,12 @@ public:
     const std::vector<std::unique_ptr<Scene>>& LoadedScenes() const { return scenes_; }
     Event<const SceneRef&, const SceneRef&>& ActiveSceneChanged() { return activeSceneChanged_; }
     void KeepAcrossScenes(Object& o);
+    // Makes one root object of a scene file, with everything under it, in the
+    // persistent scene, as that scene's load would make it (references inside
+    // it resolved, then OnCreate/OnEnable in file order). For a run that starts
+    // past the scene which normally brings the object that outlives it.
+    // Throws ContentError when the scene has no such root object.
+    Object& InstantiateKept(const SceneDef& def, const std::string& rootName);
 
     // Objects made by code go into the active scene (or the given parent's).
     Object& CreateObject(const std::string& name, Object* parent = nullptr);

@@ -3,8 +3,20 @@
 #include <map>
 
 #include "engine/core/World.h"
+#include "engine/media/TextAsset.h"
+#include "engine/ui/Font.h"
+#include "game/shell/PlayerSettings.h"
 
 namespace game {
+
+void LocalizationManager::Describe(engine::TypeBuilder<LocalizationManager>& d) {
+    d.Field("myriadProFont", &LocalizationManager::myriadProFont)
+        .Field("aDayWithoutSunFont", &LocalizationManager::aDayWithoutSunFont)
+        .Field("unPilgiaAsianFont", &LocalizationManager::unPilgiaAsianFont)
+        .Field("adigianaFont", &LocalizationManager::adigianaFont)
+        .Field("onLocalizationChanged", &LocalizationManager::onLocalizationChanged)
+        .Handler("RaiseLocalizationChanged", &LocalizationManager::RaiseLocalizationChanged);
+}
 
 int LocalizationManager::LanguageIndexFor(const std::string& systemLanguage) {
     // The system language names as the platform reports them. Chinese without
@@ -21,5 +33,38 @@ int LocalizationManager::GetLanguageIndex() {
     engine::World* w = engine::World::Current();
     return w ? LanguageIndexFor(w->GetPlatform().systemLanguage) : 0;
 }
+
+LocalizationManager* LocalizationManager::instance() {
+    engine::World* w = engine::World::Current();
+    if (!w) return nullptr;
+    auto* shared = w->FindShared<LocalizationShared>();
+    return shared ? shared->instance.Get() : nullptr;
+}
+
+void LocalizationManager::OnCreate() {
+    GetWorld().Shared<LocalizationShared>().instance = this;
+    // Read once for the life of this manager; no resource means every lookup
+    // gives its source back.
+    if (auto* text = GetWorld().Assets().Find<engine::TextAsset>("localization"))
+        localization_ = LocalizationTable(text->text);
+}
+
+std::string LocalizationManager::GetLocalizedString(const std::string& source) const {
+    return localization_.Lookup(source, settings::LanguageIndex());
+}
+
+bool LocalizationManager::CompareLocalizedStrings(const std::string& s1, const std::string& s2) {
+    return LocalizationTable::CompareLocalizedStrings(s1, s2);
+}
+
+const engine::Font* LocalizationManager::GetFont(const std::string&, int index, bool useMyriadProFont,
+                                                 bool useCoinyRuFont) const {
+    if (index < 0 || (index >= 7 && index <= 10)) return unPilgiaAsianFont;
+    if (useMyriadProFont) return myriadProFont;
+    if (useCoinyRuFont) return adigianaFont;
+    return aDayWithoutSunFont;
+}
+
+void LocalizationManager::RaiseLocalizationChanged() { onLocalizationChanged.Invoke(); }
 
 }  // namespace game

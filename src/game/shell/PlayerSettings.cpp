@@ -1,17 +1,26 @@
 #include "game/shell/PlayerSettings.h"
 
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 
 namespace game {
 namespace {
 engine::PreferenceStore& Prefs() { return engine::World::Current()->Prefs(); }
+
+// A volume is stored as given, out of range or not; only a value that is no
+// number at all (which the game never writes) reads as the default.
+float Volume(const char* key, float whenAbsent) {
+    const float v = Prefs().GetFloat(key, whenAbsent);
+    return std::isfinite(v) ? v : whenAbsent;
+}
 }  // namespace
 
 namespace settings {
-float MusicVolume() { return Prefs().GetFloat(MusicVolumeKey, 0.6f); }
+float MusicVolume() { return Volume(MusicVolumeKey, 0.6f); }
 void SetMusicVolume(float v) { Prefs().SetFloat(MusicVolumeKey, v); }
-float SFXVolume() { return Prefs().GetFloat(SfxVolumeKey, 0.9f); }
+float SFXVolume() { return Volume(SfxVolumeKey, 0.9f); }
 void SetSFXVolume(float v) { Prefs().SetFloat(SfxVolumeKey, v); }
 int LanguageIndex() { return Prefs().GetInt(LanguageIndexKey, -1); }
 void SetLanguageIndex(int v) { Prefs().SetInt(LanguageIndexKey, v); }

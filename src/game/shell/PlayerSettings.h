@@ -13,6 +13,7 @@ inline constexpr const char* MusicVolumeKey = "PlayerMusicVolume";
 inline constexpr const char* SfxVolumeKey = "PlayerSFXVolume";
 inline constexpr const char* LanguageIndexKey = "LanguageIndex";
 
+// Volumes read as their default when absent, of another type, or not a number.
 float MusicVolume();   // 0.6 when absent
 void SetMusicVolume(float v);
 float SFXVolume();     // 0.9 when absent

@@ -1,6 +1,28 @@
 #include "engine/core/World.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/shell/AutoSave.h"
+#include "game/shell/ButtonScale.h"
+#include "game/shell/CustomEventManager.h"
+#include "game/shell/KeepAcrossScenes.h"
+#include "game/shell/MainMenuController.h"
+#include "game/shell/PauseMenuAnimatedItem.h"
+#include "game/shell/PausePanel.h"
+#include "game/shell/SceneLoader.h"
+#include "game/shell/SplashScreenController.h"
 
 namespace game {
-void RegisterShell(engine::World& world) { world.Types().Register<LocalizationManager>("LocalizationManager"); }
+void RegisterLocalization(engine::World& world);
+
+void RegisterShell(engine::World& world) {
+    RegisterLocalization(world);
+    auto& t = world.Types();
+    t.Register<SplashScreenController>("SplashScreenController");
+    t.Register<MainMenuController>("MainMenuController");
+    t.Register<AutoSave>("AutoSave");
+    t.Register<PausePanel>("PausePanel");
+    t.Register<PauseMenuAnimatedItem>("PauseMenuAnimatedItem");
+    t.Register<ButtonScale>("ButtonScale");
+    t.Register<CustomEventManager>("CustomEventManager");
+    t.Register<SceneLoader>("SceneLoader");
+    t.Register<KeepAcrossScenes>("KeepAcrossScenes");
+}
 }  // namespace game

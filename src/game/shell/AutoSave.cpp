@@ -1,0 +1,167 @@
+#include "game/shell/AutoSave.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "adventure/Framework.h"
+#include "adventure/SaveSlot.h"
+#include "engine/core/World.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/shell/CloudSaveFile.h"
+#include "game/shell/MainMenuController.h"
+#include "game/shell/PlayerSettings.h"
+#include "game/shell/ShellLinks.h"
+#include "game/shell/Vocabulary.h"
+#include "services/Services.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+engine::World* Current() { return engine::World::Current(); }
+
+// The hints a cloud import marks as used up: (hint number, its position).
+constexpr std::pair<int, int> CloudSpentHints[] = {
+    {46, 0},  {39, 1},  {1, 2},   {48, 3},  {4, 4},   {2, 5},   {32, 6},  {5, 7},   {56, 8},
+    {3, 9},   {45, 10}, {77, 11}, {9, 12},  {17, 13}, {6, 14},  {52, 15}, {19, 16}, {7, 17},
+    {7, 18},  {78, 19}, {7, 20},  {33, 21}, {33, 22}, {8, 23},  {80, 24}, {54, 25}, {44, 57}};
+
+// The hint manager's key scheme: "Hint", the hint number in two digits, the position.
+std::string HintKey(int hint, int position) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", hint);
+    return std::string("Hint") + number + std::to_string(position);
+}
+
+constexpr const char* CloudPlayerField = "playerID";
+constexpr const char* CloudFileField = "saveFile";
+
+// The download lands here first; only a checked file moves to the save path.
+fs::path StagingPathFor(const fs::path& savePath) {
+    return savePath.parent_path() / (savePath.filename().string() + ".cloud");
+}
+
+}  // namespace
+
+void AutoSave::Describe(engine::TypeBuilder<AutoSave>&) {}
+
+std::string AutoSave::GetSaveFileName() { return "Brambleon_" + std::to_string(saveID) + "_0.save"; }
+
+std::string AutoSave::GetSaveFilePath() {
+    engine::World* w = Current();
+    if (!w || w->DataDir().empty()) return {};
+    return w->DataDir().string() + "/" + GetSaveFileName();
+}
+
+bool AutoSave::HasSavedGame() {
+    const std::string path = GetSaveFilePath();
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+
+bool AutoSave::SaveGame() {
+    engine::World* w = Current();
+    return w && adventure::Framework::Of(*w).SaveGame("");
+}
+
+bool AutoSave::LoadGame() {
+    engine::World* w = Current();
+    return w && adventure::Framework::Of(*w).LoadGame();
+}
+
+void AutoSave::StartNewGame() {
+    engine::World* w = Current();
+    if (!w) return;
+    SetFlag(keys::IntroWasShowed, false);
+    auto& fw = adventure::Framework::Of(*w);
+    // The intro scene brings them back from the settings.
+    fw.SetMusicVolume(0);
+    fw.SetSfxVolume(0);
+    fw.ChangeScene(scenes::IntroVideo, true, true);
+    MainMenuController::SetShouldStartNewGame(false);
+}
+
+bool AutoSave::IsLoadedFromCloud() { return GetFlag(keys::IsLoadedFromCloud, false); }
+void AutoSave::SetIsLoadedFromCloud(bool value) { SetFlag(keys::IsLoadedFromCloud, value); }
+
+bool AutoSave::FileLoadedFromCloud() {
+    engine::World* w = Current();
+    return w && w->Shared<AutoSaveShared>().fileLoadedFromCloud->load();
+}
+
+void AutoSave::PrepareFetchedCloudFile() {
+    engine::World* w = Current();
+    if (!w || !FileLoadedFromCloud()) return;
+    SetIsLoadedFromCloud(true);
+    SetFlag(keys::IntroWasShowed, true);
+    SetFlag(keys::TutorialWasShowed, true);
+    for (auto [hint, position] : CloudSpentHints) w->Prefs().SetInt(HintKey(hint, position), 1);
+    SetFlag(keys::HasActiveGoal, true);
+    w->Prefs().SetInt(keys::CurrentGoalIndex, 3);
+    if (GoalsPanelLink* goals = links::GoalsPanel(*w)) goals->InitItems();
+}
+
+void AutoSave::OnStart() {
+    engine::World& world = GetWorld();
+    auto* svc = world.FindShared<services::Services>();
+    if (!svc) return;
+    // The local sign-in needs no client set-up; it answers on the frame thread.
+    engine::World* w = &world;
+    svc->signIn.Authenticate([w](bool success) { OnSignedIn(*w, success); });
+}
+
+void AutoSave::OnSignedIn(engine::World& world, bool success) {
+    auto* svc = world.FindShared<services::Services>();
+    // Written at error level so they show in a release build's log.
+    world.GetLog().Error(std::string("Logged In: ") + (success ? "True" : "False"));
+    world.GetLog().Error("Unique ID: " + (svc ? svc->signIn.LocalUserId() : std::string()));
+    if (success && !HasSavedGame()) StartCloudFetch(world);
+}
+
+void AutoSave::StartCloudFetch(engine::World& world) {
+    auto* svc = world.FindShared<services::Services>();
+    if (!svc || world.DataDir().empty()) return;
+    const fs::path savePath = world.DataDir() / GetSaveFileName();
+    const std::string user = svc->signIn.LocalUserId();
+    std::shared_ptr<std::atomic<bool>> flag = world.Shared<AutoSaveShared>().fileLoadedFromCloud;
+    services::CloudStore* store = &svc->cloud;
+    engine::World* w = &world;
+
+    // Both completions run on the store's worker: they touch no more than the
+    // files, the flag and the frame queue. The store joins its workers before
+    // the world goes, so the store and the queue outlive them.
+    store->FindFirst(svc->settings.cloudClass, CloudPlayerField, user,
+                     [store, savePath, flag, w](const services::CloudQueryResult& found) {
+        if (found.status != services::CloudQueryStatus::Found || !found.object) return;
+        std::optional<services::CloudFile> file = found.object->GetFile(CloudFileField);
+        if (!file) return;
+        const fs::path staging = StagingPathFor(savePath);
+        store->Download(*file, staging, [staging, savePath, flag, w](const services::CloudDownloadResult& done) {
+            if (!done.ok) return;
+            std::string why;
+            bool placed = false;
+            try {
+                std::optional<std::string> bytes = engine::ReadWholeFile(staging);
+                if (!bytes)
+                    why = "the download cannot be read";
+                else if (cloudsave::IsSaveOfOurFormat(*bytes, &why))
+                    placed = cloudsave::PlaceWithoutReplacing(staging, savePath, &why);
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+            if (placed) {
+                flag->store(true);
+                return;
+            }
+            std::error_code ec;
+            fs::remove(staging, ec);
+            w->Post([w, why] { w->GetLog().Warning("Cloud save discarded: " + why); });
+        });
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+// State the save code keeps for the whole run, in the world.
+struct AutoSaveShared {
+    // Set once a cloud save has been put at the save path in this run; never
+    // cleared. The cloud worker sets it, the frame reads it: shared, so the
+    // worker's copy outlives the world's tidy-up order.
+    std::shared_ptr<std::atomic<bool>> fileLoadedFromCloud = std::make_shared<std::atomic<bool>>(false);
+};
+
+// The single save slot, the start of a new game and the one-time import of a
+// cloud save. The operations are static; the component (in the main menu)
+// signs the player in when it starts and fetches their cloud save when there
+// is no local one.
+class AutoSave : public engine::Component {
+public:
+    static void Describe(engine::TypeBuilder<AutoSave>& d);
+
+    static constexpr int saveID = 1;
+
+    // True when the slot was written.
+    static bool SaveGame();
+    // False when there was no usable save (a broken one is moved aside by the slot).
+    static bool LoadGame();
+    static bool HasSavedGame();
+    static void StartNewGame();
+    static void PrepareFetchedCloudFile();
+
+    static bool IsLoadedFromCloud();
+    static void SetIsLoadedFromCloud(bool value);
+    static bool FileLoadedFromCloud();
+
+    static std::string GetSaveFileName();
+    // Empty when the run has no data folder (then there is no save either).
+    static std::string GetSaveFilePath();
+
+    // The cloud fetch for the signed-in player: the query, then the download
+    // to the save path, both on the store's worker. Public for tests.
+    static void StartCloudFetch(engine::World& world);
+
+    void OnStart() override;
+
+private:
+    static void OnSignedIn(engine::World& world, bool success);
+};
+
+}  // namespace game

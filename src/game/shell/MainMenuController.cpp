@@ -1,0 +1,133 @@
+#include "game/shell/MainMenuController.h"
+
+#include "adventure/Cursor.h"
+#include "adventure/Framework.h"
+#include "engine/core/World.h"
+#include "engine/media/Animator.h"
+#include "engine/media/AudioSource.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "game/shell/AutoSave.h"
+#include "game/shell/PausePanel.h"
+#include "game/shell/PlayerSettings.h"
+#include "game/shell/Vocabulary.h"
+
+namespace game {
+
+namespace {
+// What the framework's cursor takes as "no custom cursor": no picture, and a
+// size no icon could have.
+constexpr float ClearedCursorSize = 2147483648.f;
+}  // namespace
+
+void MainMenuController::Describe(engine::TypeBuilder<MainMenuController>& d) {
+    d.Field("mainCanvas", &MainMenuController::mainCanvas)
+        .Field("loadingCanvas", &MainMenuController::loadingCanvas)
+        .Field("veldtrineLogo", &MainMenuController::veldtrineLogo)
+        .Field("brambleonLogo", &MainMenuController::brambleonLogo)
+        .Field("quillfernLogo", &MainMenuController::quillfernLogo)
+        .Field("audioSource", &MainMenuController::audioSource)
+        .Field("audioClips", &MainMenuController::audioClips);
+}
+
+bool MainMenuController::ShouldStartNewGame() {
+    engine::World* w = engine::World::Current();
+    return w && w->Shared<MainMenuShared>().shouldStartNewGame;
+}
+
+void MainMenuController::SetShouldStartNewGame(bool value) {
+    if (engine::World* w = engine::World::Current()) w->Shared<MainMenuShared>().shouldStartNewGame = value;
+}
+
+void MainMenuController::FadeCanvas(engine::Canvas* canvas, float alpha, float duration, bool realTime) {
+    if (!canvas) return;
+    std::vector<engine::Graphic*> graphics;
+    canvas->GetObject().CollectInChildren(graphics);
+    for (engine::Graphic* g : graphics) g->CrossFadeAlpha(alpha, duration, realTime);
+}
+
+void MainMenuController::OnCreate() {
+    // The loading screen starts invisible.
+    FadeCanvas(loadingCanvas.Get(), 0, 0.0001f, true);
+    auto& fw = adventure::Framework::Of(GetWorld());
+    fw.SetMusicVolume(PausePanel::MusicVolume());
+    fw.SetSfxVolume(PausePanel::SFXVolume());
+}
+
+void MainMenuController::OnStart() { StartRoutine(MainMenuRoutine()); }
+
+double MainMenuController::Until(double since, double at) const {
+    return since + at - GetWorld().GetTime().time;
+}
+
+engine::Routine MainMenuController::MainMenuRoutine() {
+    const double start = GetWorld().GetTime().time;
+    double wait = 0;
+
+    wait = Until(start, AudioAt);
+    co_await engine::Seconds(wait);
+    if (auto* a = audioSource.Get()) a->Play();
+
+    wait = Until(start, QuillfernAt);
+    co_await engine::Seconds(wait);
+    if (auto* q = quillfernLogo.Get()) q->SetTrigger("ShowQuillfernLogo");
+
+    wait = Until(start, BrambleonAt);
+    co_await engine::Seconds(wait);
+    if (auto* b = brambleonLogo.Get()) b->GetObject().SetActive(true);
+    if (auto* q = quillfernLogo.Get()) q->GetObject().SetActive(false);
+    if (auto* a = audioSource.Get(); a && audioClips.size() > 1) a->SetClip(audioClips[1]);
+    if (auto* b = brambleonLogo.Get()) b->SetTrigger("ShowBrambleonLogo");
+    if (auto* a = audioSource.Get()) a->Play();
+
+    wait = Until(start, VeldtrineAt);
+    co_await engine::Seconds(wait);
+    if (auto* v = veldtrineLogo.Get()) {
+        v->GetObject().SetActive(true);
+        v->SetTrigger("FadeVeldtrineLogo");
+    }
+
+    wait = Until(start, FadeOutAt);
+    co_await engine::Seconds(wait);
+    FadeCanvas(mainCanvas.Get(), 0, 1, false);
+
+    wait = Until(start, DecideAt);
+    co_await engine::Seconds(wait);
+    if (!AutoSave::HasSavedGame()) {
+        OpenMenuPanel();
+        co_return;
+    }
+    if (auto* c = loadingCanvas.Get()) {
+        c->GetObject().SetActive(true);
+        FadeCanvas(c, 1, 1, false);
+    }
+
+    wait = Until(start, LoadAt);
+    co_await engine::Seconds(wait);
+    ContinueOrStartNewGame();
+}
+
+void MainMenuController::OpenMenuPanel() {
+    if (PausePanel* panel = PausePanel::Instance()) panel->SetPausePanelState(true, false, false);
+}
+
+void MainMenuController::ContinueOrStartNewGame() {
+    AutoSave::PrepareFetchedCloudFile();
+    if (ShouldStartNewGame() || !AutoSave::HasSavedGame() || !GetFlag(keys::IntroWasShowed)) {
+        AutoSave::StartNewGame();
+        return;
+    }
+    auto& cursor = adventure::Framework::Of(GetWorld()).GetCursor();
+    cursor.ClearCustomPicture();
+    cursor.SetCustomSize(ClearedCursorSize);
+    const bool loaded = AutoSave::LoadGame();
+    GetLog().Debug("Load Game");
+    if (!loaded) {
+        // The slot refused the file (and kept it aside): go on as without a
+        // save rather than leave the player on the loading screen.
+        FadeCanvas(loadingCanvas.Get(), 0, 0.0001f, true);
+        OpenMenuPanel();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#include "game/shell/PauseMenuAnimatedItem.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+
+namespace game {
+
+void PauseMenuAnimatedItem::Describe(engine::TypeBuilder<PauseMenuAnimatedItem>& d) {
+    d.Field("targetAnchoredPosition", &PauseMenuAnimatedItem::targetAnchoredPosition);
+}
+
+void PauseMenuAnimatedItem::OnCreate() {
+    rect_ = GetComponent<engine::RectTransform>();
+    if (auto* r = rect_.Get()) startAnchoredPosition = r->GetAnchoredPosition();
+}
+
+void PauseMenuAnimatedItem::OnEnable() {
+    if (auto* r = rect_.Get()) r->SetAnchoredPosition(startAnchoredPosition);
+    GetObject().transform.localScale = {2, 2, 2};
+}
+
+void PauseMenuAnimatedItem::OnFrame() {
+    const float dt = static_cast<float>(GetWorld().GetTime().deltaTime);
+    if (auto* r = rect_.Get()) {
+        const float t = engine::Clamp01(dt * 7);
+        const engine::Vec2 p = r->GetAnchoredPosition();
+        r->SetAnchoredPosition(p + (targetAnchoredPosition - p) * t);
+    }
+    const float s = engine::Clamp01(dt * 5);
+    engine::Vec3& scale = GetObject().transform.localScale;
+    scale = scale + (engine::Vec3{1, 1, 1} - scale) * s;
+}
+
+}  // namespace game

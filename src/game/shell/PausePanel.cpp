@@ -1,0 +1,511 @@
+#include "game/shell/PausePanel.h"
+
+#include "adventure/Framework.h"
+#include "adventure/Inventory.h"
+#include "adventure/sound/SoundComponent.h"
+#include "engine/core/World.h"
+#include "engine/media/AudioSource.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/shell/AutoSave.h"
+#include "game/shell/CustomEventManager.h"
+#include "game/shell/LocalizationManager.h"
+#include "game/shell/MainMenuController.h"
+#include "game/shell/QuitRequest.h"
+#include "game/shell/ShellLinks.h"
+#include "game/shell/Vocabulary.h"
+
+namespace game {
+
+namespace {
+constexpr float PageStep = 0.1f;
+constexpr engine::Color Grey{0.5f, 0.5f, 0.5f, 1};
+constexpr engine::Color White{1, 1, 1, 1};
+
+engine::Object* RootOf(engine::Object* o) {
+    while (o && o->Parent()) o = o->Parent();
+    return o;
+}
+}  // namespace
+
+void PausePanel::Describe(engine::TypeBuilder<PausePanel>& d) {
+    d.Field("pausePanel", &PausePanel::pausePanel)
+        .Field("logo", &PausePanel::logo)
+        .Field("savingLogo", &PausePanel::savingLogo)
+        .Field("audioSource", &PausePanel::audioSource)
+        .Field("audioSourceMusic", &PausePanel::audioSourceMusic)
+        .Field("openSound", &PausePanel::openSound)
+        .Field("errorSound", &PausePanel::errorSound)
+        .Field("clickSounds", &PausePanel::clickSounds)
+        .Field("antSounds", &PausePanel::antSounds)
+        .Field("buttonsPanel", &PausePanel::buttonsPanel)
+        .Field("settingsPanel", &PausePanel::settingsPanel)
+        .Field("aboutPanel", &PausePanel::aboutPanel)
+        .Field("gamepadSettingsPanel", &PausePanel::gamepadSettingsPanel)
+        .Field("newGamePanel", &PausePanel::newGamePanel)
+        .Field("exitGamePanel", &PausePanel::exitGamePanel)
+        .Field("mobileInputButtons", &PausePanel::mobileInputButtons)
+        .Field("howToPlayPanel", &PausePanel::howToPlayPanel)
+        .Field("mainContentPanel", &PausePanel::mainContentPanel)
+        .Field("continueButton", &PausePanel::continueButton)
+        .Field("newGameButton", &PausePanel::newGameButton)
+        .Field("confirmNewGameButton", &PausePanel::confirmNewGameButton)
+        .Field("cancelNewGameButton", &PausePanel::cancelNewGameButton)
+        .Field("settingsButton", &PausePanel::settingsButton)
+        .Field("aboutButton", &PausePanel::aboutButton)
+        .Field("exitButton", &PausePanel::exitButton)
+        .Field("confirmExitButton", &PausePanel::confirmExitButton)
+        .Field("cancelExitButton", &PausePanel::cancelExitButton)
+        .Field("closeSettingsButton", &PausePanel::closeSettingsButton)
+        .Field("closeAboutButton", &PausePanel::closeAboutButton)
+        .Field("closeGamepadSettingsButton", &PausePanel::closeGamepadSettingsButton)
+        .Field("openHowToPlayButton", &PausePanel::openHowToPlayButton)
+        .Field("closeHowToPlayButton", &PausePanel::closeHowToPlayButton)
+        .Field("languageName", &PausePanel::languageName)
+        .Field("newGameButtonText", &PausePanel::newGameButtonText)
+        .Field("musicSlider", &PausePanel::musicSlider)
+        .Field("sfxSlider", &PausePanel::sfxSlider)
+        .Field("antParts", &PausePanel::antParts)
+        .Handler("OnOpenMenu", &PausePanel::OnOpenMenu)
+        .Handler("PlayErrorSound", &PausePanel::PlayErrorSound)
+        .Handler("OnMusicVolumeChanged", &PausePanel::OnMusicVolumeChanged)
+        .Handler("OnSFXVolumeChanged", &PausePanel::OnSFXVolumeChanged)
+        .Handler("ShowOnTitlesScreen", &PausePanel::ShowOnTitlesScreen)
+        // Content passes the direction as 1 (next) or 0 (previous), and a
+        // clip by its name.
+        .HandlerFn("OnLanguageChanged", engine::ArgKind::Int,
+                   [](PausePanel& p, const engine::HandlerArg& a) { p.OnLanguageChanged(a.i != 0); })
+        .HandlerFn("PlayOnEnterSound", engine::ArgKind::Text,
+                   [](PausePanel& p, const engine::HandlerArg& a) {
+                       p.PlayOnEnterSound(p.GetWorld().Assets().Find<engine::AudioClip>(a.s));
+                   })
+        .HandlerFn("TryToSaveGame", engine::ArgKind::None,
+                   [](PausePanel& p, const engine::HandlerArg&) { p.TryToSaveGame(); });
+}
+
+// ---------------------------------------------------------------- creation
+
+void PausePanel::OnCreate() {
+    engine::World& world = GetWorld();
+    // A scene that brings the panel again (the main menu entered a second
+    // time) must not put a second one beside the one kept from before.
+    for (PausePanel* other : world.FindAll<PausePanel>(true))
+        if (other != this) {
+            GetLog().Debug("PausePanel: one is kept already; the one of " + world.ActiveSceneName() + " gives way");
+            if (engine::Object* root = RootOf(&GetObject())) world.Destroy(*root);
+            return;
+        }
+
+    engine::Object* root = RootOf(&GetObject());
+    if (root) world.KeepAcrossScenes(*root);
+    if (engine::Object* panelRoot = RootOf(pausePanel.Get()); panelRoot && panelRoot != root)
+        world.KeepAcrossScenes(*panelRoot);
+
+    FadeUI(false);
+    WireButtons();
+    // Without notice: showing the stored values is no reason to write them.
+    if (auto* s = musicSlider.Get()) s->SetValueWithoutNotify(MusicVolume());
+    if (auto* s = sfxSlider.Get()) s->SetValueWithoutNotify(SFXVolume());
+    const int language = LanguageIndex();
+    // No language yet, or one the game never writes: the device's language.
+    if (language < 0 || language >= LanguageCount) SetLanguageIndex(LocalizationManager::GetLanguageIndex());
+    RefreshLanguageLabel();
+    world.ActiveSceneChanged().AddOwned(
+        this, [this](const engine::SceneRef&, const engine::SceneRef&) { OnActiveSceneChanged(); });
+}
+
+void PausePanel::OnDestroy() {
+    if (turnOffOnSave_) adventure::Framework::Of(GetWorld()).FinishedSaving().Remove(turnOffOnSave_);
+    turnOffOnSave_ = 0;
+}
+
+void PausePanel::OnActiveSceneChanged() {
+    std::vector<engine::Ref<adventure::SoundComponent>> found;
+    for (adventure::SoundComponent* s : adventure::SoundComponent::FindAllLoaded(GetWorld())) found.emplace_back(s);
+    sounds = std::move(found);
+    SetPausePanelState(false, true, true);
+}
+
+void PausePanel::WireButtons() {
+    // Owned by the panel: the listeners go with it.
+    auto wireFn = [this](const engine::Ref<engine::Button>& b, std::function<void()> fn) {
+        if (auto* button = b.Get()) button->onClick.AddListener(this, std::move(fn));
+    };
+    auto click = [this] { PlayOnClickSound(false, 0, false); };
+
+    wireFn(continueButton, [this, click] {
+        click();
+        SetPausePanelState(false, true, true);
+    });
+    wireFn(newGameButton, [this, click] {
+        if (!AutoSave::HasSavedGame()) {
+            // Nothing to lose: a new game without asking.
+            RunHandlers(confirmNewGameButton);
+            return;
+        }
+        click();
+        SetShown(exitGamePanel, false);
+        SetShown(newGamePanel, true);
+    });
+    wireFn(confirmNewGameButton, [this] { StartNewGame(); });
+    // A cancel button also closes its confirmation (Escape does the same).
+    wireFn(cancelNewGameButton, [this, click] {
+        click();
+        SetShown(newGamePanel, false);
+    });
+    wireFn(settingsButton, [this, click] {
+        click();
+        SwitchPage(settingsPanel.Get(), buttonsPanel.Get());
+        SetShown(exitGamePanel, false);
+        SetShown(newGamePanel, false);
+    });
+    wireFn(closeSettingsButton, [this, click] {
+        click();
+        SwitchPage(buttonsPanel.Get(), settingsPanel.Get());
+    });
+    wireFn(aboutButton, [this, click] {
+        click();
+        SetShown(exitGamePanel, false);
+        SetShown(newGamePanel, false);
+        SwitchPage(aboutPanel.Get(), buttonsPanel.Get());
+    });
+    wireFn(closeAboutButton, [this, click] {
+        click();
+        SwitchPage(buttonsPanel.Get(), aboutPanel.Get());
+    });
+    wireFn(closeGamepadSettingsButton, [this, click] {
+        click();
+        SwitchPage(settingsPanel.Get(), gamepadSettingsPanel.Get());
+    });
+    wireFn(exitButton, [this, click] {
+        click();
+        SetShown(exitGamePanel, true);
+        SetShown(newGamePanel, false);
+    });
+    wireFn(confirmExitButton, [this, click] {
+        click();
+        QuitRequest::Request(GetWorld());
+    });
+    wireFn(cancelExitButton, [this, click] {
+        click();
+        SetShown(exitGamePanel, false);
+    });
+    wireFn(openHowToPlayButton, [this, click] {
+        click();
+        SetShown(howToPlayPanel, true);
+        SetShown(mainContentPanel, false);
+    });
+    wireFn(closeHowToPlayButton, [this, click] {
+        click();
+        SetShown(howToPlayPanel, false);
+        SetShown(mainContentPanel, true);
+    });
+}
+
+// ---------------------------------------------------------------- every frame
+
+void PausePanel::OnFrame() {
+    // The pointer cursor has no hardware state here to keep visible.
+    if (auto* a = audioSource.Get()) a->volume = SFXVolume();
+    if (auto* a = audioSourceMusic.Get()) a->volume = MusicVolume();
+
+    if (!GetWorld().GetInput().GetKeyDown("Escape")) return;
+    if (!PanelEnabled() || (Shown(buttonsPanel) && !Shown(newGamePanel) && !Shown(exitGamePanel))) {
+        OnOpenMenu();
+    } else if (Shown(newGamePanel)) {
+        RunHandlers(cancelNewGameButton);
+        SetShown(newGamePanel, false);
+    } else if (Shown(exitGamePanel)) {
+        RunHandlers(cancelExitButton);
+        SetShown(exitGamePanel, false);
+    } else if (Shown(aboutPanel)) {
+        RunHandlers(closeAboutButton);
+    } else if (Shown(settingsPanel)) {
+        RunHandlers(closeSettingsButton);
+    } else if (Shown(howToPlayPanel)) {
+        RunHandlers(closeHowToPlayButton);
+    } else if (Shown(gamepadSettingsPanel)) {
+        RunHandlers(closeGamepadSettingsButton);
+    }
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void PausePanel::OnOpenMenu() {
+    if (CanBeOpened())
+        SetPausePanelState(!PanelEnabled(), true, true);
+    else
+        PlayErrorSound();
+}
+
+bool PausePanel::OpeningBlockedByScene() {
+    auto& fw = adventure::Framework::Of(GetWorld());
+    const std::string scene = GetWorld().ActiveSceneName();
+    if (scene == scenes::FirstLocation) {
+        const std::optional<bool> openingOver = fw.GetLocal(locals::FirstLocationOpeningOver);
+        if (!fw.GetGlobal(globals::FirstLocationMenuGateA) || !fw.GetGlobal(globals::FirstLocationMenuGateB) ||
+            !openingOver.value_or(false))
+            return true;
+    }
+    return scene == scenes::MainMenu || fw.GetGameState() == adventure::GameState::Cutscene ||
+           !GetFlag(keys::IntroWasShowed);
+}
+
+bool PausePanel::CanBeOpened() {
+    engine::World& world = GetWorld();
+    if (adventure::Framework::Of(world).GetGlobal(globals::NoMenu)) return false;
+    if (world.ActiveSceneName() == scenes::Titles) return false;
+    if (GoalsPanelLink* goals = links::GoalsPanel(world); goals && goals->IsVisible()) return false;
+    if (links::IsClimbing(world)) return false;
+    return !OpeningBlockedByScene();
+}
+
+bool PausePanel::TryToSaveGame() {
+    engine::World& world = GetWorld();
+    GetLog().Debug("TryToSaveGame");
+    if (adventure::Framework::Of(world).GetGlobal(globals::NoMenu)) return false;
+    if (world.ActiveSceneName() == scenes::Titles || links::IsClimbing(world)) return false;
+    if (OpeningBlockedByScene()) return false;
+    // True only when the slot was really written: a caller that retries
+    // until it saved must not stop on a failed write.
+    return AutoSave::SaveGame();
+}
+
+bool PausePanel::PanelEnabled() const {
+    engine::Object* p = pausePanel.Get();
+    return p && p->ActiveInHierarchy();
+}
+
+bool PausePanel::IsValidScene(const std::string& scene) {
+    return scene != scenes::Titles && scene != scenes::MainMenu;
+}
+
+void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSaveLogo) {
+    engine::World& world = GetWorld();
+    auto& fw = adventure::Framework::Of(world);
+    fw.GetInventory().ClearSelectedItem();
+
+    const bool valid = IsValidScene(world.ActiveSceneName());
+    if (auto* b = continueButton.Get()) b->GetObject().SetActive(valid);
+    if (auto* t = newGameButtonText.Get()) t->SetColor(valid ? Grey : White);
+
+    if (TouchControlsLink* touch = links::TouchControls(mobileInputButtons.Get())) touch->SetContentState(!isVisible);
+    if (GoalsPanelLink* goals = links::GoalsPanel(world)) {
+        links::StartGoalsContentState(*goals, !isVisible, 0);
+        goals->Hide();
+    }
+
+    if (isVisible) {
+        Play(openSound);
+        CustomEventManager::OnPause(world).Invoke();
+        // Every save completed while the panel is open turns the framework
+        // off. One listener however often the panel is opened, so the next
+        // closing really removes it.
+        if (turnOffOnSave_) fw.FinishedSaving().Remove(turnOffOnSave_);
+        engine::World* w = &world;
+        turnOffOnSave_ = fw.FinishedSaving().AddOwned(this, [w] { adventure::Framework::Of(*w).TurnOff(); });
+        if (saveGame)
+            AutoSave::SaveGame();
+        else
+            fw.FinishedSaving().Invoke();
+        if (auto* p = pausePanel.Get()) p->SetActive(true);
+        FadeUI(true);
+        StartRoutine(ShowSaveLogo(showSaveLogo));
+        if (world.ActiveSceneName() == scenes::MainMenu)
+            if (auto* m = audioSourceMusic.Get()) m->Play();
+        return;
+    }
+
+    if (auto* m = audioSourceMusic.Get()) m->Stop();
+    if (turnOffOnSave_) fw.FinishedSaving().Remove(turnOffOnSave_);
+    turnOffOnSave_ = 0;
+    fw.TurnOn();
+    if (auto* p = pausePanel.Get()) p->SetActive(false);
+    FadeUI(false);
+    SetShown(settingsPanel, false);
+    SetShown(aboutPanel, false);
+    SetShown(gamepadSettingsPanel, false);
+    if (auto* b = buttonsPanel.Get()) {
+        b->transform.localScale = {1, 1, 1};
+        b->SetActive(true);
+    }
+    SetShown(newGamePanel, false);
+    SetShown(exitGamePanel, false);
+    StopAllRoutines();
+    // There is no cursor lock to release without a window.
+}
+
+void PausePanel::ShowOnTitlesScreen() { SetPausePanelState(true, true, true); }
+
+void PausePanel::FadeUI(bool state) {
+    const float alpha = state ? 1.f : 0.f;
+    const float duration = state ? 1.f : 0.001f;
+    if (auto* l = logo.Get()) l->CrossFadeAlpha(alpha, duration, false);
+    if (auto* b = buttonsPanel.Get()) {
+        std::vector<engine::Text*> texts;
+        b->CollectInChildren(texts);
+        for (engine::Text* t : texts) t->CrossFadeAlpha(alpha, duration, false);
+    }
+    for (auto& part : antParts)
+        if (auto* img = part.Get()) img->CrossFadeAlpha(alpha, duration, false);
+    if (!state)
+        if (auto* s = savingLogo.Get()) {
+            s->CrossFadeAlpha(alpha, duration, false);
+            s->GetObject().SetActive(false);
+        }
+}
+
+engine::Routine PausePanel::ShowSaveLogo(bool show) {
+    if (!show) co_return;
+    co_await engine::Seconds(1);
+    if (auto* s = savingLogo.Get()) {
+        s->GetObject().SetActive(true);
+        s->CrossFadeAlpha(1, 1, false);
+    }
+}
+
+// ---------------------------------------------------------------- pages
+
+void PausePanel::SwitchPage(engine::Object* goIn, engine::Object* goOut) {
+    StartRoutine(ShowSettingsPanel(engine::Ref<engine::Object>(goIn), engine::Ref<engine::Object>(goOut)));
+}
+
+engine::Routine PausePanel::ShowSettingsPanel(engine::Ref<engine::Object> goIn, engine::Ref<engine::Object> goOut) {
+    const engine::Vec3 step{PageStep, PageStep, PageStep};
+    if (auto* out = goOut.Get()) out->transform.localScale = {1, 1, 1};
+    // Single precision and no clamping, as the controls were tuned: ten
+    // frames each way, the shrinking page ending a hair below 0.
+    while (goOut && goOut->transform.localScale.x > 0) {
+        goOut->transform.localScale = goOut->transform.localScale - step;
+        co_await engine::NextFrame();
+    }
+    if (auto* out = goOut.Get()) out->SetActive(false);
+    if (auto* in = goIn.Get()) {
+        in->transform.localScale = {0, 0, 0};
+        in->SetActive(true);
+    }
+    while (goIn && goIn->transform.localScale.x < 1) {
+        goIn->transform.localScale = goIn->transform.localScale + step;
+        co_await engine::NextFrame();
+    }
+}
+
+// ---------------------------------------------------------------- new game
+
+void PausePanel::StartNewGame() {
+    PlayOnClickSound(false, 0, false);
+    SetPausePanelState(false, true, true);
+    auto& fw = adventure::Framework::Of(GetWorld());
+    fw.TurnOn();
+    MainMenuController::SetShouldStartNewGame(true);
+    fw.ResetPlayerToDefault();
+    fw.ClearSaveData();
+    fw.ClearStoredSceneData();
+    fw.RestartInventory();
+    fw.ResetVariables();
+    fw.AllowStartupSequenceAgain();
+    DeletePreferences();
+    AutoSave::StartNewGame();
+}
+
+void PausePanel::DeletePreferences() {
+    const int language = LanguageIndex();
+    const float music = MusicVolume();
+    const float sfx = SFXVolume();
+    const bool rateUs = GetFlag(keys::ShouldShowRateUs, true);
+    GetWorld().Prefs().DeleteAll();
+    SetLanguageIndex(language);
+    SetMusicVolume(music);
+    SetSFXVolume(sfx);
+    SetFlag(keys::ShouldShowRateUs, rateUs);
+}
+
+// ---------------------------------------------------------------- settings
+
+void PausePanel::OnMusicVolumeChanged() {
+    auto* slider = musicSlider.Get();
+    if (!slider) return;
+    const float value = slider->GetValue();
+    SetMusicVolume(value);
+    auto& fw = adventure::Framework::Of(GetWorld());
+    if (!sounds || !fw.IsReady()) {
+        GetLog().Debug("PausePanel: the adventure framework is not initialised yet");
+        return;
+    }
+    for (auto& ref : *sounds) {
+        adventure::SoundComponent* s = ref.Get();
+        if (!s || s->GetSoundType() != adventure::SoundType::Music) continue;
+        if (auto* src = s->Source()) src->volume = s->RelativeVolume() * value;
+    }
+    fw.SetMusicVolume(value);
+}
+
+void PausePanel::OnSFXVolumeChanged() {
+    auto* slider = sfxSlider.Get();
+    if (!slider) return;
+    const float value = slider->GetValue();
+    SetSFXVolume(value);
+    links::NotifyCharacterSounds(GetWorld());
+    auto& fw = adventure::Framework::Of(GetWorld());
+    if (!sounds || !fw.IsReady()) {
+        GetLog().Debug("PausePanel: the adventure framework is not initialised yet");
+        return;
+    }
+    for (auto& ref : *sounds) {
+        adventure::SoundComponent* s = ref.Get();
+        if (!s || s->GetSoundType() == adventure::SoundType::Music) continue;
+        if (auto* src = s->Source()) src->volume = s->RelativeVolume() * value;
+    }
+    fw.SetSfxVolume(SFXVolume());
+}
+
+void PausePanel::OnLanguageChanged(bool next) {
+    PlayOnClickSound(false, 0, false);
+    int index = LanguageIndex() + (next ? 1 : -1);
+    if (index < 0) index = LanguageCount - 1;
+    if (index >= LanguageCount) index = 0;
+    SetLanguageIndex(index);
+    RefreshLanguageLabel();
+    if (LocalizationManager* lm = LocalizationManager::instance()) lm->RaiseLocalizationChanged();
+}
+
+void PausePanel::RefreshLanguageLabel() {
+    if (auto* t = languageName.Get()) t->SetText(LanguageName(LanguageIndex()));
+}
+
+// ---------------------------------------------------------------- sounds
+
+void PausePanel::Play(const engine::AudioClip* clip) {
+    if (auto* a = audioSource.Get(); a && clip) a->PlayOneShot(clip);
+}
+
+void PausePanel::PlayErrorSound() { Play(errorSound); }
+
+void PausePanel::PlayOnClickSound(bool isAntSound, int soundIndex, bool forcePlaying) {
+    if (!forcePlaying && !PanelEnabled()) return;
+    const auto& list = isAntSound ? antSounds : clickSounds;
+    if (soundIndex < 0 || static_cast<size_t>(soundIndex) >= list.size()) return;
+    Play(list[static_cast<size_t>(soundIndex)]);
+}
+
+void PausePanel::PlayOnEnterSound(const engine::AudioClip* clip) {
+    // Not while the main buttons grow in or shrink away.
+    if (auto* b = buttonsPanel.Get(); b && b->transform.localScale.x >= 1) Play(clip);
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool PausePanel::Shown(const engine::Ref<engine::Object>& o) { return o && o->ActiveInHierarchy(); }
+
+void PausePanel::SetShown(const engine::Ref<engine::Object>& o, bool on) {
+    if (auto* obj = o.Get()) obj->SetActive(on);
+}
+
+void PausePanel::RunHandlers(const engine::Ref<engine::Button>& b) {
+    if (auto* button = b.Get()) button->onClick.Invoke();
+}
+
+}  // namespace game

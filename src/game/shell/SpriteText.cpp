@@ -1,0 +1,26 @@
+#include "game/shell/SpriteText.h"
+
+#include "engine/core/World.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/ui/WorldText.h"
+
+namespace game {
+
+void SpriteText::Describe(engine::TypeBuilder<SpriteText>& d) {
+    d.Field("textMesh", &SpriteText::textMesh);
+}
+
+void SpriteText::OnStart() {
+    auto* own = GetComponent<engine::WorldText>();
+    engine::Object* parent = GetObject().Parent();
+    auto* below = parent ? parent->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (!own || !below) return;
+    own->SetSortingLayer(below->sortingLayer);
+    own->SetSortingOrder(below->sortingOrder + 1);
+}
+
+void SpriteText::SetText(const std::string& text) {
+    if (auto* mesh = textMesh.Get()) mesh->SetText(text);
+}
+
+}  // namespace game

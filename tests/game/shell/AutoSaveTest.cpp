@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "adventure/SaveSlot.h"
+#include "app/runner/Runner.h"
+#include "engine/io/AtomicFile.h"
+#include "game/shell/AutoSave.h"
+#include "game/shell/CloudSaveFile.h"
+#include "ShellFixture.h"
+#include "ShellLinkFakes.h"
+
+namespace {
+
+using shelltest::DataDir;
+using shelltest::Game;
+namespace fs = std::filesystem;
+
+const fs::path kScenarioFiles = fs::path(BRAMBLEON_CONTENT_DIR).parent_path() / "tests" / "scenarios" / "shell";
+
+std::string ReadAll(const fs::path& p) { return engine::ReadWholeFile(p).value_or(""); }
+
+TEST(AutoSaveCloud, PrepareFetchedCloudFileWritesItsTableInOrder) {
+    DataDir data;
+    Game g(data.Path());
+    g.StartIn("MainMenu");
+    g.Step();
+    auto& goals = g.world->CreateObject("goals").AddComponent<shelltest::FakeGoalsPanel>();
+
+    size_t mark = g.Mark();
+    game::AutoSave::PrepareFetchedCloudFile();
+    EXPECT_TRUE(g.TraceSince(mark, "pref ").empty()) << "nothing without an imported file";
+    EXPECT_EQ(goals.inits, 0);
+
+    g.world->Shared<game::AutoSaveShared>().fileLoadedFromCloud->store(true);
+    mark = g.Mark();
+    game::AutoSave::PrepareFetchedCloudFile();
+    std::vector<std::string> want = {"pref IsLoadedFromCloud = 1", "pref IntroWasShowed = 1",
+                                     "pref TutorialWasShowed = 1"};
+    for (const char* k : {"Hint460",  "Hint391",  "Hint012",  "Hint483",  "Hint044",  "Hint025",  "Hint326",
+                          "Hint057",  "Hint568",  "Hint039",  "Hint4510", "Hint7711", "Hint0912", "Hint1713",
+                          "Hint0614", "Hint5215", "Hint1916", "Hint0717", "Hint0718", "Hint7819", "Hint0720",
+                          "Hint3321", "Hint3322", "Hint0823", "Hint8024", "Hint5425", "Hint4457"})
+        want.push_back(std::string("pref ") + k + " = 1");
+    want.push_back("pref HasActiveGoal = 1");
+    want.push_back("pref CurrentGoalIndex = 3");
+    EXPECT_EQ(g.TraceSince(mark, "pref "), want);
+    EXPECT_EQ(goals.inits, 1);
+    EXPECT_TRUE(game::AutoSave::IsLoadedFromCloud());
+}
+
+services::ServiceSettings SignedIn(const std::string& user) {
+    services::ServiceSettings s;
+    s.signIn = true;
+    s.userId = user;
+    s.cloudDir = kScenarioFiles / "cloud";
+    return s;
+}
+
+TEST(AutoSaveCloud, AnImportThatLandsAfterTheDecisionIsNotTakenOver) {
+    DataDir data;
+    {
+        // Signed in too late for this run: the menu panel is up before the
+        // file is in place.
+        Game g(data.Path());
+        g.Launch();
+        g.StepUntilScene("MainMenu");
+        g.Run(11.3);
+        ASSERT_TRUE(g.Panel().PanelEnabled());
+        g.Services().Apply(SignedIn("ant-player"));
+        g.Services().signIn.Authenticate(nullptr);
+        g.Step();
+        game::AutoSave::StartCloudFetch(*g.world);
+        g.Step(2);
+        EXPECT_TRUE(game::AutoSave::FileLoadedFromCloud());
+        EXPECT_TRUE(game::AutoSave::HasSavedGame());
+        g.Run(2);
+        EXPECT_TRUE(g.Panel().PanelEnabled());
+        EXPECT_EQ(g.world->ActiveSceneName(), "MainMenu");
+        EXPECT_FALSE(g.Prefs().HasKey("IsLoadedFromCloud"));
+        EXPECT_FALSE(g.Prefs().HasKey("IntroWasShowed"));
+    }
+    {
+        // The next launch finds it as a local save whose intro was never
+        // seen, and starts a new game instead of loading it.
+        Game g(data.Path());
+        g.Launch();
+        g.StepUntilScene("IntroVideo", 60 * 13);
+        EXPECT_TRUE(game::AutoSave::HasSavedGame());
+        EXPECT_FALSE(g.Traced(0, "save slot 1 loaded"));
+    }
+}
+
+TEST(AutoSaveCloud, ADownloadNeverReplacesASaveThatIsAlreadyThere) {
+    DataDir data;
+    Game g(data.Path());
+    g.StartIn("MainMenu");
+    g.Step();
+    g.Services().Apply(SignedIn("ant-player"));
+    g.Services().signIn.Authenticate(nullptr);
+    g.Step();
+    // The player's own save is there by the time the download is done.
+    const std::string mine = "my own save";
+    ASSERT_TRUE(engine::WriteFileAtomically(game::AutoSave::GetSaveFilePath(), mine));
+    game::AutoSave::StartCloudFetch(*g.world);
+    g.Step(2);
+    EXPECT_EQ(ReadAll(game::AutoSave::GetSaveFilePath()), mine);
+    EXPECT_FALSE(game::AutoSave::FileLoadedFromCloud());
+    EXPECT_EQ(g.LogCount("Cloud save discarded: a save is already in place"), 1);
+    for (auto& e : fs::directory_iterator(data.Path()))
+        EXPECT_TRUE(e.path().filename() == "Brambleon_1_0.save" || e.path().filename() == "preferences.json")
+            << "left behind: " << e.path();
+}
+
+TEST(AutoSaveCloud, OnlyASaveOfOurFormatPassesTheCheck) {
+    adventure::SaveData d;
+    d.scene = "1_LOCATION";
+    d.globals = {{21, true}};
+    const std::string good = adventure::saveformat::Encode(d);
+    auto withBody = [](const std::string& body) {
+        std::string out(adventure::saveformat::Magic, 8);
+        auto put = [&out](uint32_t v) {
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        put(adventure::saveformat::Version);
+        put(static_cast<uint32_t>(body.size()));
+        put(adventure::saveformat::Crc32(body));
+        return out + body;
+    };
+    std::string flipped = good;
+    flipped.back() = flipped.back() == '}' ? ']' : '}';
+    std::string version = good;
+    version[8] = 2;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        const char* why;
+    } cases[] = {
+        {"a save", good, true, ""},
+        {"empty", "", false, "shorter than a save header"},
+        {"cut in the header", good.substr(0, 12), false, "shorter than a save header"},
+        {"cut in the body", good.substr(0, good.size() - 3), false, "body length does not match the file"},
+        {"bytes after the body", good + "x", false, "body length does not match the file"},
+        {"another format", "PK\x03\x04" + good.substr(4), false, "not a save file"},
+        {"another version", version, false, "format version 2"},
+        {"a changed byte", flipped, false, "checksum mismatch"},
+        {"a list for a body", withBody("[1,2,3]"), false, "the body is not a save record"},
+        {"a record of something else", withBody(R"({"name":"ant"})"), false, "the body is not a save record"},
+        {"a scene that is no text", withBody(R"({"label":"","scene":3,"startupDone":true,"globals":[],"player":null,)"
+                                             R"("inventory":{},"scenes":{}})"),
+         false, "the body is not a save record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_EQ(game::cloudsave::IsSaveOfOurFormat(c.bytes, &why), c.ok);
+        EXPECT_EQ(why, c.why);
+    }
+}
+
+// The bundled demo run twice on one data folder: the second run continues
+// the game the first one saved.
+TEST(AutoSaveDemo, ASecondRunOnTheSameDataFolderContinues) {
+    DataDir data;
+    app::RunnerOptions o;
+    o.content = BRAMBLEON_CONTENT_DIR;
+    o.data = data.Path();
+    o.quiet = true;
+    std::ostringstream out, err;
+    const fs::path content(BRAMBLEON_CONTENT_DIR);
+    EXPECT_EQ(app::RunScenarioFiles(o, {(content / "demo.scn").string()}, out, err), 0) << err.str();
+    EXPECT_EQ(app::RunScenarioFiles(o, {(content / "continue.scn").string()}, out, err), 0) << err.str();
+}
+
+}  // namespace

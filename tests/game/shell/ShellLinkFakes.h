@@ -1,0 +1,51 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "game/shell/ShellLinks.h"
+
+namespace shelltest {
+
+// Stand-ins for the subsystems built on the shell, so the panel's calls to
+// them can be seen.
+class FakeGoalsPanel : public engine::Component, public game::GoalsPanelLink {
+public:
+    static void Describe(engine::TypeBuilder<FakeGoalsPanel>&) {}
+    bool IsVisible() override { return visible; }
+    void Hide() override { ++hides; }
+    engine::Routine SetContentState(bool state, float delay) override {
+        states.push_back(state);
+        delays.push_back(delay);
+        co_return;
+    }
+    void InitItems() override { ++inits; }
+
+    bool visible = false;
+    int hides = 0;
+    int inits = 0;
+    std::vector<bool> states;
+    std::vector<float> delays;
+};
+
+class FakeClimbing : public engine::Component, public game::ClimbingLink {
+public:
+    static void Describe(engine::TypeBuilder<FakeClimbing>&) {}
+    bool IsClimbing() override { return climbing; }
+    bool climbing = true;
+};
+
+class FakeCharacterSound : public engine::Component, public game::CharacterSoundLink {
+public:
+    static void Describe(engine::TypeBuilder<FakeCharacterSound>&) {}
+    void OnSFXVolumeChanged() override { ++calls; }
+    int calls = 0;
+};
+
+class FakeTouchControls : public engine::Component, public game::TouchControlsLink {
+public:
+    static void Describe(engine::TypeBuilder<FakeTouchControls>&) {}
+    void SetContentState(bool state) override { states.push_back(state); }
+    std::vector<bool> states;
+};
+
+}  // namespace shelltest
