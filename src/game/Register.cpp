@@ -6,11 +6,13 @@ namespace game {
 void RegisterShell(engine::World& world);
 void RegisterMedia(engine::World& world);
 void RegisterPlatform(engine::World& world);
+void RegisterGoals(engine::World& world);
 
 void RegisterGame(engine::World& world) {
     RegisterShell(world);
     RegisterMedia(world);
     RegisterPlatform(world);
+    RegisterGoals(world);
 }
 
 }  // namespace game

@@ -51,7 +51,7 @@ TEST(Runner, StatusAndMessagesForFailuresAndErrors) {
         {"launch\nrun 1\nuntil scene Next 0.5\n", 1, "t.scn:3: until scene Next 0.5: failed: scene Next not active"},
         {"launch\nframes 1\nexpect active Hidden\n", 1, "t.scn:3: expect active Hidden: failed: Hidden is inactive"},
         {"launch\nframes 1\nexpect inactive Nobody\n", 1, "failed: no object named Nobody"},
-        {"launch\nframes 1\nhook CompleteGoal 3\n", 2, "t.scn:3: hook \"CompleteGoal\" has no receiver in scene Start"},
+        {"launch\nframes 1\nhook NoSuchHook 3\n", 2, "t.scn:3: hook \"NoSuchHook\" has no receiver in scene Start"},
         {"launch\nframes 1\nlocal 8 true\n", 2, "t.scn:3: scene Start has no local variable at position 8"},
         {"launch\nframes 1\nexpect global 36 true\n", 1, "failed: global 36 is false"},
         {"load Nowhere\n", 2, "t.scn:1: no scene \"Nowhere\" in this content"},

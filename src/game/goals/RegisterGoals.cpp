@@ -1,0 +1,11 @@
+#include "engine/core/World.h"
+#include "game/goals/GoalsPanel.h"
+
+namespace game {
+
+void RegisterGoals(engine::World& world) {
+    auto& t = world.Types();
+    t.Register<GoalsPanel>("GoalsPanel");
+}
+
+}  // namespace game
