@@ -1,16 +1,472 @@
 #include "game/goals/GoalsPanel.h"
 
+#include <algorithm>
+#include <string>
+
+#include "adventure/Framework.h"
+#include "adventure/PlayerControl.h"
+#include "engine/core/World.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/Sprite.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/goals/GoalItemView.h"
+#include "game/media/CustomVideoPlayer.h"
+#include "game/shell/AutoSave.h"
+#include "game/shell/PausePanel.h"
+#include "game/shell/PlayerSettings.h"
+#include "game/shell/Utils.h"
+#include "game/shell/Vocabulary.h"
+
 namespace game {
 
-void GoalsPanel::Describe(engine::TypeBuilder<GoalsPanel>& d) {
-    d.Handler("StartGoal", &GoalsPanel::StartGoal).Handler("CompleteGoal", &GoalsPanel::CompleteGoal);
+namespace {
+
+engine::Object* RootOf(engine::Object* o) {
+    while (o && o->Parent()) o = o->Parent();
+    return o;
 }
 
-void GoalsPanel::StartGoal(int) {}
-void GoalsPanel::CompleteGoal(int) {}
-bool GoalsPanel::IsVisible() { return false; }
-void GoalsPanel::Hide() {}
-engine::Routine GoalsPanel::SetContentState(bool, float) { co_return; }
-void GoalsPanel::InitItems() {}
+engine::Vec2 MoveTowards(engine::Vec2 from, engine::Vec2 to, float maxDistance) {
+    const engine::Vec2 d = to - from;
+    const float length = d.Length();
+    if (length <= maxDistance || length == 0) return to;
+    return from + d * (maxDistance / length);
+}
+
+engine::Vec2 LerpVec(engine::Vec2 a, engine::Vec2 b, float t) {
+    t = engine::Clamp01(t);
+    return {engine::Lerp(a.x, b.x, t), engine::Lerp(a.y, b.y, t)};
+}
+
+void SetLocalXY(engine::RectTransform& rt, engine::Vec2 p) {
+    engine::Transform& t = rt.GetObject().transform;
+    t.localPosition = {p.x, p.y, 0};
+    rt.Sync();
+}
+
+float FrameTime(engine::World& world) { return static_cast<float>(world.GetTime().deltaTime); }
+
+}  // namespace
+
+void GoalsPanel::GoalSound::DescribeRecord(engine::RecordBuilder<GoalSound>& r) {
+    r.Field("AudioClip", &GoalSound::audioClip).Field("Volume", &GoalSound::volume).Field("SoundEvent",
+                                                                                          &GoalSound::soundEvent);
+}
+
+void GoalsPanel::Describe(engine::TypeBuilder<GoalsPanel>& d) {
+    d.Field("background", &GoalsPanel::background)
+        .Field("content", &GoalsPanel::content)
+        .Field("showGoalsButton", &GoalsPanel::showGoalsButton)
+        .Field("hideGoalsButton", &GoalsPanel::hideGoalsButton)
+        .Field("scrollRect", &GoalsPanel::scrollRect)
+        .Field("scrollRectBackground", &GoalsPanel::scrollRectBackground)
+        .Field("items", &GoalsPanel::items)
+        .Field("itemSprites", &GoalsPanel::itemSprites)
+        .Field("audioSource", &GoalsPanel::audioSource)
+        .Field("sounds", &GoalsPanel::sounds)
+        .Field("completePanel", &GoalsPanel::completePanel)
+        .Field("completedGoalItem", &GoalsPanel::completedGoalItem)
+        .Handler("StartGoal", &GoalsPanel::StartGoal)
+        .Handler("CompleteGoal", &GoalsPanel::CompleteGoal)
+        .Handler("InitItems", &GoalsPanel::InitItems)
+        .Handler("Hide", &GoalsPanel::Hide)
+        .Handler("TryToSaveGame", &GoalsPanel::TryToSaveGame)
+        .HandlerFn("Show", engine::ArgKind::None, [](GoalsPanel& p, const engine::HandlerArg&) { p.Show(true); });
+}
+
+int GoalsPanel::CurrentGoalIndex() { return engine::World::Current()->Prefs().GetInt(keys::CurrentGoalIndex, 0); }
+void GoalsPanel::SetCurrentGoalIndex(int v) { engine::World::Current()->Prefs().SetInt(keys::CurrentGoalIndex, v); }
+bool GoalsPanel::HasActiveGoal() { return GetFlag(keys::HasActiveGoal, false); }
+void GoalsPanel::SetHasActiveGoal(bool v) { SetFlag(keys::HasActiveGoal, v); }
+
+void GoalsPanel::OnCreate() {
+    engine::World& world = GetWorld();
+    for (GoalsPanel* other : world.FindAll<GoalsPanel>(true))
+        if (other != this && !other->duplicate_) {
+            // The main menu was loaded again: the panel of the run stays.
+            duplicate_ = true;
+            if (engine::Object* root = RootOf(&GetObject())) world.Destroy(*root);
+            return;
+        }
+    if (engine::Object* root = RootOf(&GetObject())) world.KeepAcrossScenes(*root);
+
+    if (engine::Button* b = showGoalsButton.Get())
+        b->onClick.AddListener(this, [this] {
+            PausePanel* menu = PausePanel::Instance();
+            if (!menu) return;
+            if (menu->CanBeOpened())
+                Show(true);
+            else
+                menu->PlayErrorSound();
+        });
+    if (engine::Button* b = hideGoalsButton.Get()) b->onClick.AddListener(this, [this] { Hide(); });
+
+    if (engine::Image* bg = background.Get()) {
+        bg->CrossFadeAlpha(0, 0, true);
+        bg->SetEnabled(false);
+        bg->SetRaycastTarget(false);
+    }
+    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetRaycastTarget(false);
+
+    if (engine::ScrollRect* s = scrollRect.Get()) {
+        s->SetHorizontal(false);
+        s->SetMovementType(engine::MovementType::Unrestricted);
+    }
+
+    if (engine::Button* b = showGoalsButton.Get()) showButtonRect_ = b->GetObject().GetComponent<engine::RectTransform>();
+    if (engine::Image* image = ButtonImage()) image->SetEnabled(false);
+
+    world.ActiveSceneChanged().AddOwned(
+        this, [this](const engine::SceneRef&, const engine::SceneRef& next) { OnActiveSceneChanged(next.name); });
+
+    adventure::Framework::Of(world).SetGlobal(GlobalVariableId, false);
+    if (engine::Object* o = completePanel.Get()) o->SetActive(false);
+
+    UpdateCurrentGoalIndex();
+}
+
+void GoalsPanel::OnEnable() {
+    if (duplicate_) return;
+    auto& videoEvent = CustomVideoPlayer::OnVideoCutsceneStateChanged(GetWorld());
+    if (videoListener_) videoEvent.Remove(videoListener_);
+    videoListener_ = videoEvent.AddOwned(this, [this](bool state) { OnVideoCutsceneSceneChanged(state); });
+    // Once: a second enable must not make the strip follow twice as fast.
+    if (followListener_) onGoalProcessingShowing.Remove(followListener_);
+    followListener_ = onGoalProcessingShowing.AddOwned(this, [this](int n) { OnItemProcessingShowing(n); });
+}
+
+void GoalsPanel::OnDisable() {
+    if (videoListener_) CustomVideoPlayer::OnVideoCutsceneStateChanged(GetWorld()).Remove(videoListener_);
+    videoListener_ = 0;
+}
+
+void GoalsPanel::OnFrame() {
+    if (duplicate_) return;
+    auto& fw = adventure::Framework::Of(GetWorld());
+    // A tap on the list is the list's, not a walk order for the ant.
+    if (IsVisible() && Utils::IsPointerOverUIObject()) {
+        fw.DiscardClick();
+        fw.DiscardMouseClick();
+    }
+    if (fw.GetGlobal(GlobalVariableId) && !fw.GetGlobal(GlobalVariableActivatedId))
+        fw.SetGlobal(GlobalVariableId, false);
+    if (!isProcessing_)
+        if (engine::RectTransform* rt = ButtonRect(); rt && rt->GetAnchoredPosition().x > 0) {
+            float x = ShowButtonOffset;
+            if (GetWorld().GetScreen().orientation == engine::Orientation::LandscapeLeft) x += Utils::GetNotchSize();
+            rt->SetAnchoredPosition({x, 0});
+        }
+}
+
+void GoalsPanel::OnActiveSceneChanged(const std::string& newScene) {
+    StartRoutine(SetContentState(true, 0.1f));
+    Hide();
+    if (engine::Image* image = ButtonImage()) {
+        const bool dark = newScene.find("6_LOCATION") != std::string::npos;
+        image->SetColor(dark ? engine::Color{0, 0, 0, 1} : engine::Color{1, 1, 1, 1});
+    }
+}
+
+bool GoalsPanel::UpdateCurrentGoalIndex() {
+    engine::World& world = GetWorld();
+    auto& fw = adventure::Framework::Of(world);
+    int minimum = 0;
+    const std::string scene = world.ActiveSceneName();
+    if (fw.GetGlobal(LateStoryGlobalId))
+        minimum = 9;
+    else if (scene == scenes::FirstLocation)
+        minimum = fw.GetLocalById(FirstGoalLocalId).value_or(false) ? 1 : 0;
+    else if (scene.find(scenes::LocationMark) != std::string::npos)
+        minimum = 3;
+    if (CurrentGoalIndex() >= minimum) return false;
+    SetCurrentGoalIndex(minimum);
+    InitItems();
+    return true;
+}
+
+void GoalsPanel::InitItems() {
+    for (const auto& item : items)
+        if (GoalItemView* v = item.Get()) v->Init();
+}
+
+GoalItemView* GoalsPanel::Item(int goalIndex) const {
+    if (goalIndex < 0 || static_cast<size_t>(goalIndex) >= items.size()) return nullptr;
+    return items[static_cast<size_t>(goalIndex)].Get();
+}
+
+engine::Image* GoalsPanel::ButtonImage() const {
+    engine::Button* b = showGoalsButton.Get();
+    return b ? b->GetObject().GetComponent<engine::Image>() : nullptr;
+}
+
+engine::RectTransform* GoalsPanel::ButtonRect() const { return showButtonRect_.Get(); }
+
+float GoalsPanel::ClosedButtonOffset() const { return ShowButtonOffset + Utils::GetNotchSize(); }
+
+bool GoalsPanel::IsVisible() {
+    engine::Object* overlay = completePanel.Get();
+    return isOpened_ || isProcessing_ || (overlay && overlay->ActiveInHierarchy());
+}
+
+void GoalsPanel::Show(bool isUserAction) {
+    if (isProcessing_ || isOpened_) return;
+    UpdateCurrentGoalIndex();
+    StartRoutine(ShowRoutine(isUserAction));
+}
+
+std::optional<engine::Vec2> GoalsPanel::ScrollTarget(int goalIndex) {
+    engine::ScrollRect* s = scrollRect.Get();
+    GoalItemView* item = Item(goalIndex);
+    if (!s || !item) return std::nullopt;
+    engine::RectTransform* viewport = s->GetViewport();
+    engine::RectTransform* strip = s->GetContent();
+    if (!viewport || !strip) return std::nullopt;
+    const float x = -(viewport->GetObject().transform.localPosition.x + item->GetObject().transform.localPosition.x);
+    // The lower bound is tested first: a strip narrower than 1920 gives 1920 or its width.
+    return engine::Vec2{engine::Clamp(x, 1920.f, strip->GetSize().x), 0};
+}
+
+void GoalsPanel::OnItemProcessingShowing(int goalIndex) {
+    engine::ScrollRect* s = scrollRect.Get();
+    engine::RectTransform* strip = s ? s->GetContent() : nullptr;
+    const std::optional<engine::Vec2> target = ScrollTarget(goalIndex);
+    if (!strip || !target) return;
+    const engine::Vec3 now = strip->GetObject().transform.localPosition;
+    SetLocalXY(*strip, LerpVec(now.XY(), *target, LerpSpeedScale * FrameTime(GetWorld())));
+}
+
+engine::Routine GoalsPanel::ShowRoutine(bool isUserAction) {
+    engine::World& world = GetWorld();
+    StopCharacterActions();
+    isProcessing_ = true;
+    // The strip is switched on before the current card is asked to expand:
+    // switching it on collapses every card, which would undo the expansion.
+    if (engine::RectTransform* c = content.Get()) c->GetObject().SetActive(true);
+    if (isUserAction)
+        if (GoalItemView* item = Item(CurrentGoalIndex())) item->Show(false, true);
+
+    if (engine::Image* bg = background.Get()) {
+        bg->SetEnabled(true);
+        bg->SetRaycastTarget(true);
+        bg->CrossFadeAlpha(1, FadeDuration, true);
+    }
+    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetRaycastTarget(true);
+
+    for (;;) {
+        engine::RectTransform* rt = ButtonRect();
+        if (!rt || rt->GetAnchoredPosition().x <= 0.03f) break;
+        rt->SetAnchoredPosition(MoveTowards(rt->GetAnchoredPosition(), {0, 0}, MoveSpeedScale * FrameTime(world)));
+        co_await engine::NextFrame();
+    }
+    if (engine::RectTransform* rt = ButtonRect()) rt->SetAnchoredPosition({0, 0});
+
+    PlaySound(SoundEvent::GoalPanelState);
+
+    if (const std::optional<engine::Vec2> target = ScrollTarget(CurrentGoalIndex())) {
+        const engine::Vec2 to = *target;
+        for (;;) {
+            engine::ScrollRect* s = scrollRect.Get();
+            engine::RectTransform* strip = s ? s->GetContent() : nullptr;
+            if (!strip || strip->GetObject().transform.localPosition.x >= to.x - 0.03f) break;
+            const engine::Vec3 now = strip->GetObject().transform.localPosition;
+            SetLocalXY(*strip, LerpVec(now.XY(), to, LerpSpeedScale * FrameTime(world)));
+            co_await engine::NextFrame();
+        }
+    }
+
+    if (engine::ScrollRect* s = scrollRect.Get()) {
+        s->SetHorizontal(true);
+        s->SetMovementType(engine::MovementType::Elastic);
+    }
+    isProcessing_ = false;
+    isOpened_ = true;
+    adventure::Framework::Of(world).SetGlobal(GlobalVariableId, true);
+}
+
+void GoalsPanel::Hide() {
+    if (isProcessing_ || !isOpened_) return;
+    for (const auto& item : items)
+        if (GoalItemView* v = item.Get()) v->Hide(true, false);
+    StartRoutine(HideRoutine());
+}
+
+engine::Routine GoalsPanel::HideRoutine() {
+    engine::World& world = GetWorld();
+    StopCharacterActions();
+    isProcessing_ = true;
+    if (engine::Image* bg = background.Get()) {
+        bg->CrossFadeAlpha(0, FadeDuration, true);
+        bg->SetRaycastTarget(false);
+    }
+    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetRaycastTarget(false);
+    if (engine::ScrollRect* s = scrollRect.Get()) {
+        s->SetHorizontal(false);
+        s->SetMovementType(engine::MovementType::Unrestricted);
+    }
+    PlaySound(SoundEvent::GoalPanelState);
+
+    constexpr float StripAway = 1.8f;
+    for (;;) {
+        engine::ScrollRect* s = scrollRect.Get();
+        engine::RectTransform* strip = s ? s->GetContent() : nullptr;
+        engine::RectTransform* viewport = s ? s->GetViewport() : nullptr;
+        // A strip no wider than its view has no scroll position past 1 to
+        // reach; waiting for one would hold the panel busy for good.
+        if (!strip || !viewport || strip->GetSize().x <= viewport->GetSize().x) break;
+        const engine::Vec2 now = s->GetNormalizedPosition();
+        if (now.x >= StripAway - 0.01f) break;
+        s->SetNormalizedPosition(LerpVec(now, {StripAway, 0}, LerpSpeedScale * FrameTime(world)));
+        co_await engine::NextFrame();
+    }
+    if (engine::ScrollRect* s = scrollRect.Get(); s && s->GetContent()) s->SetNormalizedPosition({StripAway, 0});
+
+    const float closed = ClosedButtonOffset();
+    for (;;) {
+        engine::RectTransform* rt = ButtonRect();
+        if (!rt || rt->GetAnchoredPosition().x >= closed - 0.01f) break;
+        rt->SetAnchoredPosition(MoveTowards(rt->GetAnchoredPosition(), {closed, 0}, MoveSpeedScale * FrameTime(world)));
+        co_await engine::NextFrame();
+    }
+    if (engine::RectTransform* rt = ButtonRect()) rt->SetAnchoredPosition({closed, 0});
+
+    if (engine::Image* bg = background.Get()) bg->SetEnabled(false);
+    isProcessing_ = false;
+    isOpened_ = false;
+    adventure::Framework::Of(world).SetGlobal(GlobalVariableId, false);
+}
+
+engine::Routine GoalsPanel::SetContentState(bool state, float delay) {
+    if (delay > 0) {
+        co_await engine::Seconds(delay);
+    } else {
+        co_await engine::NextFrame();
+    }
+    engine::World& world = GetWorld();
+    const bool inLocation = world.ActiveSceneName().find(scenes::LocationMark) != std::string::npos;
+    const bool show = state && inLocation && (CurrentGoalIndex() > 0 || HasActiveGoal()) &&
+                      adventure::Framework::Of(world).GetGlobal(GlobalVariableActivatedId);
+    if (engine::Image* image = ButtonImage()) image->SetEnabled(show);
+    Hide();
+}
+
+void GoalsPanel::OnVideoCutsceneSceneChanged(bool state) {
+    if (state) Hide();
+    if (engine::Image* image = ButtonImage())
+        image->SetEnabled(!state && adventure::Framework::Of(GetWorld()).GetGlobal(GlobalVariableActivatedId));
+}
+
+void GoalsPanel::StopCharacterActions() {
+    adventure::PlayerControl& player = adventure::Framework::Of(GetWorld()).Player();
+    if (!player.Present()) return;
+    const adventure::PlayerNames names = player.Names();
+    // Special poses that other parts set are left alone.
+    if ((names.idle == "AntIdle" || names.idle == "AntScared") && !names.walk.empty()) {
+        player.CancelWalkToHotspot();
+        player.Halt();
+    }
+}
+
+void GoalsPanel::PlaySound(SoundEvent soundEvent) {
+    auto it = std::find_if(sounds.begin(), sounds.end(),
+                           [soundEvent](const GoalSound& s) { return s.soundEvent == soundEvent; });
+    engine::AudioSource* source = audioSource.Get();
+    if (it == sounds.end() || !source || !it->audioClip) return;
+    source->volume = it->volume * settings::SFXVolume();
+    source->PlayOneShot(it->audioClip);
+}
+
+void GoalsPanel::CompleteGoal(int goalIndex) {
+    const bool proceed =
+        goalIndex == CurrentGoalIndex() || (UpdateCurrentGoalIndex() && goalIndex == CurrentGoalIndex());
+    if (!proceed) return;
+    InitItems();
+    StartRoutine(CompleteGoalRoutine(goalIndex));
+}
+
+engine::Routine GoalsPanel::CompleteGoalRoutine(int goalIndex) {
+    auto& fw = adventure::Framework::Of(GetWorld());
+    engine::Routine close = HideRoutine();
+    co_await close;
+
+    fw.SetGlobal(GlobalVariableId, true);
+    isProcessing_ = true;
+    if (goalIndex == 0) co_await engine::Seconds(FirstGoalDelay);
+
+    if (engine::Image* image = ButtonImage()) image->SetEnabled(false);
+    StopCharacterActions();
+    const bool failed = goalIndex > 9;
+    if (GoalItemView* card = completedGoalItem.Get()) card->InitCompletedGoal(goalIndex, failed, false);
+    if (engine::Object* o = completePanel.Get()) o->SetActive(true);
+    if (GoalItemView* card = completedGoalItem.Get()) {
+        engine::Routine presentation = card->CompleteRoutine(failed);
+        co_await presentation;
+    }
+
+    const int next = goalIndex + 1;
+    SetCurrentGoalIndex(next);
+    if (GoalItemView* card = completedGoalItem.Get()) {
+        card->InitCompletedGoal(next, next > 9, false);
+        engine::Routine presentation = card->StartGoalRoutine(true);
+        co_await presentation;
+    }
+
+    co_await engine::Seconds(0.5);
+    AfterPresentation();
+}
+
+void GoalsPanel::StartGoal(int goalIndex) {
+    InitItems();
+    StartRoutine(StartGoalRoutine(goalIndex));
+}
+
+engine::Routine GoalsPanel::StartGoalRoutine(int goalIndex) {
+    auto& fw = adventure::Framework::Of(GetWorld());
+    SetHasActiveGoal(true);
+    fw.SetGlobal(GlobalVariableId, true);
+    engine::Routine close = HideRoutine();
+    co_await close;
+
+    fw.SetGlobal(GlobalVariableId, true);
+    isProcessing_ = true;
+    StopCharacterActions();
+
+    // The final goal comes first, locked; then the new goal, ready.
+    if (GoalItemView* card = completedGoalItem.Get()) card->InitCompletedGoal(10, true, true);
+    if (engine::Object* o = completePanel.Get()) o->SetActive(true);
+    if (GoalItemView* card = completedGoalItem.Get()) {
+        engine::Routine presentation = card->StartGoalRoutine(false);
+        co_await presentation;
+    }
+    if (GoalItemView* card = completedGoalItem.Get()) {
+        card->InitCompletedGoal(goalIndex, false, true);
+        engine::Routine presentation = card->StartGoalRoutine(true);
+        co_await presentation;
+    }
+
+    co_await engine::Seconds(0.1);
+    AfterPresentation();
+}
+
+void GoalsPanel::AfterPresentation() {
+    if (engine::Image* image = ButtonImage()) image->SetEnabled(true);
+    if (engine::Object* o = completePanel.Get()) o->SetActive(false);
+    adventure::Framework::Of(GetWorld()).SetGlobal(GlobalVariableId, false);
+    isProcessing_ = false;
+    InitItems();
+    InvokeRepeating("TryToSaveGame", 1, 1);
+}
+
+void GoalsPanel::TryToSaveGame() {
+    PausePanel* menu = PausePanel::Instance();
+    if (!menu || !menu->CanBeOpened()) return;
+    if (HintsLink* hints = links::Hints(GetWorld())) hints->OnPauseEvent();
+    AutoSave::SaveGame();
+    CancelInvoke("TryToSaveGame");
+}
 
 }  // namespace game

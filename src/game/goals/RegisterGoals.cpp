@@ -1,4 +1,5 @@
 #include "engine/core/World.h"
+#include "game/goals/GoalItemView.h"
 #include "game/goals/GoalsPanel.h"
 
 namespace game {
@@ -6,6 +7,7 @@ namespace game {
 void RegisterGoals(engine::World& world) {
     auto& t = world.Types();
     t.Register<GoalsPanel>("GoalsPanel");
+    t.Register<GoalItemView>("GoalItemView");
 }
 
 }  // namespace game

@@ -8,6 +8,8 @@ GoalsPanelLink* GoalsPanel(engine::World& world) { return world.FindFirst<GoalsP
 
 ClimbingLink* Climbing(engine::World& world) { return world.FindFirst<ClimbingLink>(); }
 
+HintsLink* Hints(engine::World& world) { return world.FindFirst<HintsLink>(); }
+
 TouchControlsLink* TouchControls(engine::Object* o) { return o ? o->GetComponent<TouchControlsLink>() : nullptr; }
 
 void StartGoalsContentState(GoalsPanelLink& panel, bool state, float delay) {

@@ -10,7 +10,8 @@ class World;
 namespace game {
 
 // What the shell asks of subsystems that are built on top of it: the goals
-// panel, the touch controls, the climbing animation and the character sounds.
+// panel, the touch controls, the climbing animation, the character sounds and
+// the hint manager.
 // Each of those components also derives from the matching interface here; the
 // shell finds them among the live components, and when none is there the step
 // that needed it is skipped. The shell never includes their headers.
@@ -47,10 +48,19 @@ public:
     virtual void OnSFXVolumeChanged() = 0;
 };
 
+// The hint manager, told just before an autosave so its solved hints are
+// stored with the save.
+class HintsLink {
+public:
+    virtual ~HintsLink() = default;
+    virtual void OnPauseEvent() = 0;
+};
+
 namespace links {
 // The first live one on an active object, or null.
 GoalsPanelLink* GoalsPanel(engine::World& world);
 ClimbingLink* Climbing(engine::World& world);
+HintsLink* Hints(engine::World& world);
 // The touch controls on `o` (the menu panel's `mobileInputButtons`), or null.
 TouchControlsLink* TouchControls(engine::Object* o);
 

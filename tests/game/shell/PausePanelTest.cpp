@@ -104,10 +104,10 @@ TEST(PausePanelRules, CanBeOpenedAndTryToSaveGameUnderEachCondition) {
         {"global 36", "1_LOCATION", [](Game& g) { g.Fw().SetGlobal(36, true); }, false, false},
         {"the credits", "Titles", [](Game&) {}, false, false},
         {"goals panel visible: no menu, but the save goes on", "1_LOCATION",
-         [](Game& g) { g.world->CreateObject("goals").AddComponent<shelltest::FakeGoalsPanel>().visible = true; },
+         [](Game& g) { shelltest::ReplaceGoalsPanel(*g.world).visible = true; },
          false, true},
         {"goals panel hidden", "1_LOCATION",
-         [](Game& g) { g.world->CreateObject("goals").AddComponent<shelltest::FakeGoalsPanel>(); }, true, true},
+         [](Game& g) { shelltest::ReplaceGoalsPanel(*g.world); }, true, true},
         {"the ant climbs", "1_LOCATION",
          [](Game& g) { g.world->CreateObject("climb").AddComponent<shelltest::FakeClimbing>(); }, false, false},
         {"first location, global 21 unset", "1_LOCATION", [](Game& g) { g.Fw().SetGlobal(21, false); }, false, false},
@@ -210,7 +210,7 @@ TEST(PausePanelOpening, OpeningAndClosingTellTheCollaborators) {
     DataDir data;
     Game g(data.Path());
     g.ReadyInFirstLocation();
-    auto& goals = g.world->CreateObject("goals").AddComponent<shelltest::FakeGoalsPanel>();
+    auto& goals = shelltest::ReplaceGoalsPanel(*g.world);
     auto& touch = g.world->CreateObject("touch").AddComponent<shelltest::FakeTouchControls>();
     game::PausePanel& p = g.Panel();
     p.mobileInputButtons = &touch.GetObject();

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "game/shell/ShellLinks.h"
 
 namespace shelltest {
@@ -26,6 +28,18 @@ public:
     std::vector<bool> states;
     std::vector<float> delays;
 };
+
+// The content's own goals panel goes, so that the fake is the one the shell finds.
+inline FakeGoalsPanel& ReplaceGoalsPanel(engine::World& world) {
+    while (game::GoalsPanelLink* link = game::links::GoalsPanel(world)) {
+        auto* c = dynamic_cast<engine::Component*>(link);
+        if (!c) break;
+        engine::Object* root = &c->GetObject();
+        while (root->Parent()) root = root->Parent();
+        world.Destroy(*root);
+    }
+    return world.CreateObject("goals").AddComponent<FakeGoalsPanel>();
+}
 
 class FakeClimbing : public engine::Component, public game::ClimbingLink {
 public:

@@ -1,0 +1,362 @@
+#include "game/goals/GoalItemView.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/goals/GoalsPanel.h"
+#include "game/shell/LocalizationManager.h"
+#include "game/shell/PlayerSettings.h"
+#include "game/shell/Utils.h"
+
+namespace game {
+
+namespace {
+
+void SetActive(const engine::Ref<engine::Object>& o, bool on) {
+    if (engine::Object* p = o.Get()) p->SetActive(on);
+}
+
+template <class T>
+void SetActiveOf(const engine::Ref<T>& c, bool on) {
+    if (T* p = c.Get()) p->GetObject().SetActive(on);
+}
+
+void SetScale(const engine::Ref<engine::Object>& o, float s) {
+    if (engine::Object* p = o.Get()) p->transform.localScale = {s, s, s};
+}
+
+void SetPicture(const engine::Ref<engine::Image>& image, const engine::Sprite* sprite) {
+    if (engine::Image* p = image.Get()) p->SetSprite(sprite);
+}
+
+// The goal's picture, when the panel has one for that number.
+const engine::Sprite* PictureOf(int goalIndex) {
+    GoalsPanel* panel = GoalsPanel::Instance();
+    if (!panel || goalIndex < 0 || static_cast<size_t>(goalIndex) >= panel->itemSprites.size()) return nullptr;
+    return panel->itemSprites[static_cast<size_t>(goalIndex)];
+}
+
+}  // namespace
+
+void GoalItemView::Describe(engine::TypeBuilder<GoalItemView>& d) {
+    d.Field("goalItemType", &GoalItemView::goalItemType)
+        .Field("index", &GoalItemView::index)
+        .Field("regularItemView", &GoalItemView::regularItemView)
+        .Field("itemViewDataImage", &GoalItemView::itemViewDataImage)
+        .Field("lockedDataImage", &GoalItemView::lockedDataImage)
+        .Field("finalItemView", &GoalItemView::finalItemView)
+        .Field("itemViewFinalDataImage", &GoalItemView::itemViewFinalDataImage)
+        .Field("lockedFinalDataImage", &GoalItemView::lockedFinalDataImage)
+        .Field("itemRect", &GoalItemView::itemRect)
+        .Field("interactButton", &GoalItemView::interactButton)
+        .Field("dataText", &GoalItemView::dataText)
+        .Field("stateParent", &GoalItemView::stateParent)
+        .Field("lockedStateView", &GoalItemView::lockedStateView)
+        .Field("readyStateView", &GoalItemView::readyStateView)
+        .Field("doneStateView", &GoalItemView::doneStateView)
+        .Field("failStateView", &GoalItemView::failStateView);
+}
+
+bool GoalItemView::IsLocked() const {
+    if (goalItemType != GoalItemType::Regular) return false;
+    const int current = GoalsPanel::CurrentGoalIndex();
+    return index > current || (index == current && !GoalsPanel::HasActiveGoal());
+}
+
+bool GoalItemView::IsReady() const {
+    return goalItemType == GoalItemType::Regular && index == GoalsPanel::CurrentGoalIndex() &&
+           GoalsPanel::HasActiveGoal();
+}
+
+bool GoalItemView::IsDone() const {
+    return goalItemType == GoalItemType::Regular && index < GoalsPanel::CurrentGoalIndex();
+}
+
+void GoalItemView::OnCreate() {
+    if (goalItemType == GoalItemType::Completed) return;
+    if (engine::Button* b = interactButton.Get()) {
+        b->onClick.AddListener(this, [this] {
+            if (isOpened_)
+                Hide(false, false);
+            else
+                Show(false, false);
+        });
+    }
+    Init();
+    if (GoalsPanel* panel = GoalsPanel::Instance())
+        panel->onGoalStartShowing.AddOwned(this, [this](int n) { OnOtherGoalShowing(n); });
+}
+
+void GoalItemView::OnEnable() { Hide(true, false); }
+
+void GoalItemView::OnOtherGoalShowing(int goalIndex) {
+    if (goalIndex == index) return;
+    StopAllRoutines();
+    isProcessing_ = false;
+    Hide(false, true);
+}
+
+void GoalItemView::Init() {
+    SetActive(regularItemView, goalItemType == GoalItemType::Regular);
+    SetActive(finalItemView, goalItemType == GoalItemType::Final);
+
+    SetActive(readyStateView, IsReady());
+    SetActive(doneStateView, IsDone());
+    SetActive(lockedStateView, goalItemType == GoalItemType::Final);
+    SetActive(failStateView, false);
+    RefreshStateParent();
+
+    if (const engine::Sprite* picture = PictureOf(index)) SetPicture(itemViewDataImage, picture);
+    SetActiveOf(lockedDataImage, IsLocked());
+}
+
+void GoalItemView::RefreshStateParent() {
+    // The badges sit under the holder, so they count as themselves: the holder
+    // shows when any of them is switched on.
+    auto on = [this](const engine::Ref<engine::Object>& badge) {
+        engine::Object* b = badge.Get();
+        if (!b) return false;
+        if (b->Parent() == stateParent.Get()) return b->ActiveSelf();
+        return b->ActiveInHierarchy();
+    };
+    SetActive(stateParent, on(lockedStateView) || on(readyStateView) || on(doneStateView) || on(failStateView));
+}
+
+void GoalItemView::Show(bool immediately, bool anyway) {
+    if (isProcessing_ && !immediately && !anyway) return;
+    if (immediately || anyway) {
+        StopAllRoutines();
+        // Nothing of the card runs any more, so it is free again.
+        isProcessing_ = false;
+    }
+    if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalStartShowing.Invoke(index);
+    if (IsLocked()) return;
+    if (immediately || !GetObject().ActiveInHierarchy())
+        FinishExpand(true);
+    else {
+        StartRoutine(ExpandRoutine(false, true));
+    }
+}
+
+void GoalItemView::Hide(bool immediately, bool anyway) {
+    if (isProcessing_ && !immediately && !anyway) return;
+    if (immediately || anyway) {
+        StopAllRoutines();
+        isProcessing_ = false;
+    }
+    if (immediately || !GetObject().ActiveInHierarchy())
+        FinishCollapse();
+    else {
+        StartRoutine(CollapseRoutine(false));
+    }
+}
+
+engine::Routine GoalItemView::ExpandRoutine(bool immediately, bool shouldAffectAnotherGoals) {
+    engine::World& world = GetWorld();
+    if (!immediately) {
+        isProcessing_ = true;
+        for (;;) {
+            engine::RectTransform* rect = itemRect.Get();
+            if (!rect || rect->GetSize().x >= openedSize.x - Epsilon * 5) break;
+            const float t = engine::Clamp01(SpeedFactor * static_cast<float>(world.GetTime().deltaTime));
+            const engine::Vec2 size = rect->GetSize();
+            rect->SetSize({engine::Lerp(size.x, openedSize.x, t), engine::Lerp(size.y, openedSize.y, t)});
+            if (shouldAffectAnotherGoals)
+                if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalProcessingShowing.Invoke(index);
+            co_await engine::NextFrame();
+        }
+    }
+    FinishExpand(shouldAffectAnotherGoals);
+}
+
+void GoalItemView::FinishExpand(bool shouldAffectAnotherGoals) {
+    if (shouldAffectAnotherGoals)
+        if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalProcessingShowing.Invoke(index);
+    if (engine::RectTransform* rect = itemRect.Get()) rect->SetSize(openedSize);
+    isOpened_ = true;
+    isProcessing_ = false;
+}
+
+engine::Routine GoalItemView::CollapseRoutine(bool immediately) {
+    engine::World& world = GetWorld();
+    if (!immediately) {
+        isProcessing_ = true;
+        for (;;) {
+            engine::RectTransform* rect = itemRect.Get();
+            if (!rect || rect->GetSize().x <= closedSize.x + Epsilon * 5) break;
+            const float t = engine::Clamp01(SpeedFactor * static_cast<float>(world.GetTime().deltaTime));
+            const engine::Vec2 size = rect->GetSize();
+            rect->SetSize({engine::Lerp(size.x, closedSize.x, t), engine::Lerp(size.y, closedSize.y, t)});
+            co_await engine::NextFrame();
+        }
+    }
+    FinishCollapse();
+}
+
+void GoalItemView::FinishCollapse() {
+    if (engine::RectTransform* rect = itemRect.Get()) rect->SetSize(closedSize);
+    isOpened_ = false;
+    isProcessing_ = false;
+}
+
+void GoalItemView::InitCompletedGoal(int goalIndex, bool isFinalGoal, bool prepareForStart) {
+    SetActive(regularItemView, !isFinalGoal);
+    SetActive(finalItemView, isFinalGoal);
+
+    SetActive(lockedStateView, false);
+    SetActive(readyStateView, false);
+    SetActive(doneStateView, false);
+    SetActive(failStateView, false);
+    RefreshStateParent();
+
+    if (const engine::Sprite* picture = PictureOf(goalIndex)) {
+        SetPicture(itemViewDataImage, picture);
+        SetPicture(itemViewFinalDataImage, picture);
+    }
+
+    SetActiveOf(lockedDataImage, !isFinalGoal && prepareForStart);
+    // Goal 10 is the final goal before anything is known of it: no picture.
+    SetActiveOf(itemViewFinalDataImage, goalIndex != 10);
+    SetActiveOf(lockedFinalDataImage, isFinalGoal && prepareForStart);
+
+    if (engine::Text* text = dataText.Get()) {
+        const std::string key = "Goal" + std::to_string(goalIndex);
+        if (LocalizationManager* lm = LocalizationManager::instance()) {
+            text->SetText(lm->GetLocalizedString(key));
+            if (const engine::Font* font = lm->GetFont(key, settings::LanguageIndex(), false, true))
+                text->SetFont(font);
+        }
+    }
+
+    if (engine::Image* lock = lockedDataImage.Get()) lock->CrossFadeAlpha(1, 0, true);
+    if (engine::Image* lock = lockedFinalDataImage.Get()) lock->CrossFadeAlpha(1, 0, true);
+
+    GetObject().transform.localPosition = {0, 0, 0};
+    if (auto* rt = GetComponent<engine::RectTransform>()) rt->Sync();
+    GetObject().transform.localScale = {0, 0, 0};
+}
+
+engine::Routine GoalItemView::ScaleTo(engine::Ref<engine::Object> target, engine::Ref<engine::Object> twin, float to,
+                                      float duration) {
+    engine::Object* first = target.Get();
+    if (!first) co_return;
+    const engine::Vec3 from = first->transform.localScale;
+    std::function<void(engine::Vec3)> set = [target, twin](engine::Vec3 v) {
+        if (engine::Object* o = target.Get()) o->transform.localScale = v;
+        if (engine::Object* o = twin.Get()) o->transform.localScale = v;
+    };
+    engine::Routine lerp = Utils::Lerp(from, {to, to, to}, duration, std::move(set), nullptr);
+    co_await lerp;
+}
+
+engine::Routine GoalItemView::MoveTo(engine::Vec3 to, float duration) {
+    engine::Ref<engine::Object> self(&GetObject());
+    const engine::Vec3 from = GetObject().transform.localPosition;
+    std::function<void(engine::Vec3)> set = [self](engine::Vec3 v) {
+        engine::Object* o = self.Get();
+        if (!o) return;
+        o->transform.localPosition = v;
+        if (auto* rt = o->GetComponent<engine::RectTransform>()) rt->Sync();
+    };
+    engine::Routine lerp = Utils::Lerp(from, to, duration, std::move(set), nullptr);
+    co_await lerp;
+}
+
+engine::Routine GoalItemView::CompleteRoutine(bool isFailed) {
+    engine::Ref<engine::Object> self(&GetObject());
+    isProcessing_ = true;
+    engine::Routine zoom = ScaleTo(self, {}, ScaleMax, ScaleDuration);
+    co_await zoom;
+    engine::Routine settle = ScaleTo(self, {}, ScaleRegular, SettleDuration);
+    co_await settle;
+
+    SetScale(stateParent, 0);
+    SetScale(lockedStateView, 0);
+    SetScale(readyStateView, 0);
+    SetScale(doneStateView, 0);
+    SetScale(failStateView, 0);
+    SetActive(stateParent, true);
+    SetActive(doneStateView, !isFailed);
+    SetActive(failStateView, isFailed);
+    StartRoutine(ScaleTo(stateParent, {}, ScaleMax, ScaleDuration));
+    co_await engine::Seconds(BadgeStagger);
+
+    StartRoutine(ScaleTo(doneStateView, failStateView, ScaleMax, ScaleDuration));
+    co_await engine::Seconds(ScaleDuration - BadgeStagger);
+
+    if (GoalsPanel* panel = GoalsPanel::Instance())
+        panel->PlaySound(isFailed ? GoalsPanel::SoundEvent::GoalFailed : GoalsPanel::SoundEvent::GoalDone);
+    StartRoutine(ScaleTo(stateParent, {}, ScaleRegular, SettleDuration));
+    co_await engine::Seconds(BadgeStagger);
+
+    engine::Routine badgeSettle = ScaleTo(doneStateView, failStateView, ScaleRegular, SettleDuration);
+    co_await badgeSettle;
+    co_await engine::Seconds(0.2);
+
+    engine::Routine expand = ExpandRoutine(false, false);
+    co_await expand;
+    co_await engine::Seconds(2);
+    engine::Routine collapse = CollapseRoutine(false);
+    co_await collapse;
+
+    const float screenWidth = static_cast<float>(GetWorld().GetScreen().width);
+    engine::Routine slide = MoveTo({-screenWidth, 0, 0}, MoveDuration);
+    co_await slide;
+    isProcessing_ = false;
+}
+
+engine::Routine GoalItemView::StartGoalRoutine(bool isReady) {
+    engine::Ref<engine::Object> self(&GetObject());
+    isProcessing_ = true;
+    engine::Routine zoom = ScaleTo(self, {}, ScaleMax, ScaleDuration);
+    co_await zoom;
+
+    if (GoalsPanel* panel = GoalsPanel::Instance()) panel->PlaySound(GoalsPanel::SoundEvent::GoalAppear);
+    engine::Routine settle = ScaleTo(self, {}, ScaleRegular, SettleDuration);
+    co_await settle;
+
+    SetScale(stateParent, 0);
+    SetScale(lockedStateView, 0);
+    SetScale(readyStateView, 0);
+    SetScale(doneStateView, 0);
+    SetScale(failStateView, 0);
+    SetActive(stateParent, true);
+    SetActive(readyStateView, isReady);
+    SetActive(lockedStateView, !isReady);
+    if (engine::Image* lock = lockedDataImage.Get()) lock->CrossFadeAlpha(0, FadeDuration, true);
+    if (engine::Image* lock = lockedFinalDataImage.Get()) lock->CrossFadeAlpha(0, FadeDuration, true);
+    co_await engine::Seconds(0.3);
+
+    StartRoutine(ScaleTo(stateParent, {}, ScaleMax, ScaleDuration));
+    co_await engine::Seconds(BadgeStagger);
+
+    StartRoutine(ScaleTo(readyStateView, lockedStateView, ScaleMax, ScaleDuration));
+    co_await engine::Seconds(ScaleDuration - BadgeStagger);
+
+    StartRoutine(ScaleTo(stateParent, {}, ScaleRegular, SettleDuration));
+    co_await engine::Seconds(BadgeStagger);
+
+    engine::Routine badgeSettle = ScaleTo(readyStateView, lockedStateView, ScaleRegular, SettleDuration);
+    co_await badgeSettle;
+
+    if (GoalsPanel* panel = GoalsPanel::Instance()) panel->PlaySound(GoalsPanel::SoundEvent::GoalNew);
+    co_await engine::Seconds(0.2);
+
+    engine::Routine expand = ExpandRoutine(false, false);
+    co_await expand;
+    co_await engine::Seconds(isReady ? 2 : 3);
+    engine::Routine collapse = CollapseRoutine(false);
+    co_await collapse;
+
+    const float screenWidth = static_cast<float>(GetWorld().GetScreen().width);
+    engine::Routine slide = MoveTo({-screenWidth, 0, 0}, MoveDuration);
+    co_await slide;
+    isProcessing_ = false;
+}
+
+}  // namespace game

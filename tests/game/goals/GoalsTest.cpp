@@ -1,0 +1,458 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../shell/ShellFixture.h"
+#include "engine/media/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "game/goals/GoalItemView.h"
+#include "game/goals/GoalsPanel.h"
+#include "game/media/CustomVideoPlayer.h"
+
+namespace {
+
+using shelltest::DataDir;
+using shelltest::Game;
+using game::GoalItemView;
+using game::GoalsPanel;
+
+GoalsPanel& Panel(Game& g) {
+    g.world->MakeCurrent();
+    GoalsPanel* p = GoalsPanel::Instance();
+    if (!p) throw std::runtime_error("no goals panel");
+    return *p;
+}
+
+GoalItemView& Card(GoalsPanel& p, int n) { return *p.items.at(static_cast<size_t>(n)).Get(); }
+
+float Width(GoalItemView& card) { return card.itemRect.Get()->GetSize().x; }
+
+bool On(const engine::Ref<engine::Object>& o) { return o.Get() && o.Get()->ActiveSelf(); }
+template <class T>
+bool OnOf(const engine::Ref<T>& c) {
+    return c.Get() && c.Get()->GetObject().ActiveSelf();
+}
+
+float ButtonX(GoalsPanel& p) {
+    return p.showGoalsButton.Get()->GetObject().GetComponent<engine::RectTransform>()->GetAnchoredPosition().x;
+}
+engine::Image& ButtonImage(GoalsPanel& p) { return *p.showGoalsButton.Get()->GetObject().GetComponent<engine::Image>(); }
+
+// In a location with the menu allowed, goals enabled, and the given progress.
+void InLocation(Game& g, const std::string& scene, int current, bool active) {
+    g.Prefs().SetInt("CurrentGoalIndex", current);
+    g.Prefs().SetInt("HasActiveGoal", active ? 1 : 0);
+    if (scene == "1_LOCATION") {
+        g.ReadyInFirstLocation();
+    } else {
+        g.Prefs().SetInt("IntroWasShowed", 1);
+        g.StartIn(scene);
+        g.Step(2);
+    }
+    g.Fw().SetGlobal(41, true);
+    g.Run(0.2);  // past the panel's own look at the new scene
+}
+
+TEST(GoalCards, StateFromTheStoredProgress) {
+    struct Case {
+        const char* name;
+        int index;
+        GoalItemView::GoalItemType type;
+        int current;
+        bool active;
+        bool locked, ready, done;
+    } cases[] = {
+        {"below the current goal: done", 1, GoalItemView::GoalItemType::Regular, 3, false, false, false, true},
+        {"the current goal, started: ready", 3, GoalItemView::GoalItemType::Regular, 3, true, false, true, false},
+        {"the current goal, not started: locked", 3, GoalItemView::GoalItemType::Regular, 3, false, true, false, false},
+        {"above the current goal: locked", 4, GoalItemView::GoalItemType::Regular, 3, true, true, false, false},
+        {"the final card is never locked", 10, GoalItemView::GoalItemType::Final, 3, false, false, false, false},
+    };
+    DataDir data;
+    Game g(data.Path());
+    g.ReadyInFirstLocation();
+    GoalsPanel& p = Panel(g);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.Prefs().SetInt("CurrentGoalIndex", c.current);
+        g.Prefs().SetInt("HasActiveGoal", c.active ? 1 : 0);
+        GoalItemView& card = Card(p, c.index);
+        ASSERT_EQ(card.goalItemType, c.type);
+        p.InitItems();
+        EXPECT_EQ(card.IsLocked(), c.locked);
+        EXPECT_EQ(card.IsReady(), c.ready);
+        EXPECT_EQ(card.IsDone(), c.done);
+        EXPECT_EQ(OnOf(card.lockedDataImage), c.locked);
+        EXPECT_EQ(On(card.readyStateView), c.ready);
+        EXPECT_EQ(On(card.doneStateView), c.done);
+        EXPECT_EQ(On(card.lockedStateView), c.type == GoalItemView::GoalItemType::Final);
+        EXPECT_FALSE(On(card.failStateView));
+        EXPECT_EQ(On(card.stateParent), c.ready || c.done || c.type == GoalItemView::GoalItemType::Final);
+        EXPECT_EQ(On(card.regularItemView), c.type == GoalItemView::GoalItemType::Regular);
+        EXPECT_EQ(On(card.finalItemView), c.type == GoalItemView::GoalItemType::Final);
+    }
+    // A stored "true" other than 1 is false.
+    g.Prefs().SetInt("HasActiveGoal", 2);
+    EXPECT_FALSE(GoalsPanel::HasActiveGoal());
+}
+
+TEST(GoalCards, ExpansionTakesSeventySevenFramesAtSixtyAndOneAboveASixthOfASecond) {
+    for (int fps : {60, 5}) {
+        SCOPED_TRACE(fps);
+        DataDir data;
+        engine::WorldSettings s;
+        s.fps = fps;
+        Game g(data.Path(), s);
+        InLocation(g, "2_LOCATION", 3, true);
+        GoalsPanel& p = Panel(g);
+        p.Show(true);
+        GoalItemView& card = Card(p, 3);
+        EXPECT_TRUE(card.IsProcessing());
+        int frames = 0;
+        while (card.IsProcessing() && frames < 1000) {
+            g.Step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, fps == 60 ? 77 : 1);
+        EXPECT_EQ(Width(card), GoalItemView::openedSize.x);
+        EXPECT_TRUE(card.IsOpened());
+    }
+}
+
+TEST(GoalCards, TapsExpandOneCardAndCollapseTheOthers) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 3, true);
+    GoalsPanel& p = Panel(g);
+    p.Show(true);
+    g.Run(3);
+    ASSERT_TRUE(p.IsOpened());
+    ASSERT_TRUE(Card(p, 3).IsOpened());
+
+    // The final card expands on a tap; the ready one collapses.
+    Card(p, 10).interactButton.Get()->onClick.Invoke();
+    g.Run(1.5);
+    EXPECT_TRUE(Card(p, 10).IsOpened());
+    EXPECT_FALSE(Card(p, 3).IsOpened());
+    EXPECT_EQ(Width(Card(p, 3)), GoalItemView::closedSize.x);
+
+    // A locked card announces itself, so the others collapse, but stays shut.
+    Card(p, 6).interactButton.Get()->onClick.Invoke();
+    g.Run(1.5);
+    EXPECT_FALSE(Card(p, 10).IsOpened());
+    EXPECT_FALSE(Card(p, 6).IsOpened());
+    EXPECT_EQ(Width(Card(p, 6)), GoalItemView::closedSize.x);
+
+    // A tap on a busy card is ignored.
+    Card(p, 2).interactButton.Get()->onClick.Invoke();
+    g.Step();
+    ASSERT_TRUE(Card(p, 2).IsProcessing());
+    const float w = Width(Card(p, 2));
+    Card(p, 2).interactButton.Get()->onClick.Invoke();
+    g.Step();
+    EXPECT_GT(Width(Card(p, 2)), w);
+}
+
+TEST(GoalCards, ALockedCardStoppedMidCollapseIsFreeAgain) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 3, true);
+    GoalsPanel& p = Panel(g);
+    p.Show(true);
+    g.Run(3);
+    GoalItemView& locked = Card(p, 5);
+    locked.itemRect.Get()->SetSize({800, 365});
+    locked.Hide(false, true);
+    g.Step(3);
+    ASSERT_TRUE(locked.IsProcessing());
+    // Shown anyway: its collapse stops and, locked, nothing else starts.
+    locked.Show(false, true);
+    EXPECT_FALSE(locked.IsProcessing());
+    g.Run(2);  // the others finish collapsing
+    // So a tap on it is taken again: it announces itself and the open card shuts.
+    Card(p, 3).interactButton.Get()->onClick.Invoke();
+    g.Run(2);
+    ASSERT_TRUE(Card(p, 3).IsOpened());
+    locked.interactButton.Get()->onClick.Invoke();
+    g.Run(2);
+    EXPECT_FALSE(Card(p, 3).IsOpened());
+}
+
+TEST(GoalsList, ScrollTargetIsClampedBetween1920AndTheStripWidth) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 3, true);
+    GoalsPanel& p = Panel(g);
+    engine::RectTransform* strip = p.scrollRect.Get()->GetContent();
+    const float width = strip->GetSize().x;
+    struct Case {
+        int goal;
+        float cardX;
+        float expected;
+    } cases[] = {
+        {3, -3300, 3300},       // within the bounds: the card's left edge at the view's
+        {3, -500, 1920},        // the lower bound
+        {3, -9000, width},      // the upper bound
+        {3, 200, 1920},         // negative targets meet the lower bound first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cardX);
+        g.Prefs().SetInt("CurrentGoalIndex", c.goal);
+        Card(p, c.goal).GetComponent<engine::RectTransform>()->SetAnchoredPosition({c.cardX, 0});
+        if (p.IsOpened()) {
+            p.Hide();
+            g.Run(3);
+        }
+        ASSERT_FALSE(p.IsVisible());
+        p.Show(true);
+        g.Run(6);
+        ASSERT_TRUE(p.IsOpened());
+        EXPECT_NEAR(strip->GetObject().transform.localPosition.x, c.expected, 0.05f);
+    }
+}
+
+TEST(GoalsList, OpeningAndClosing) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 3, false);
+    GoalsPanel& p = Panel(g);
+    ASSERT_FALSE(g.Fw().GetGlobal(40));
+    EXPECT_EQ(ButtonX(p), GoalsPanel::ShowButtonOffset);
+
+    p.Show(true);
+    EXPECT_TRUE(p.IsVisible());
+    EXPECT_TRUE(p.content.Get()->GetObject().ActiveSelf());
+    EXPECT_TRUE(p.background.Get()->Enabled());
+    EXPECT_TRUE(p.background.Get()->GetRaycastTarget());
+    g.Step(2);
+    EXPECT_EQ(ButtonX(p), 0);
+    g.Run(3);
+    EXPECT_TRUE(p.IsOpened());
+    EXPECT_TRUE(g.Fw().GetGlobal(40));
+    EXPECT_TRUE(p.scrollRect.Get()->GetHorizontal());
+    EXPECT_EQ(p.scrollRect.Get()->GetMovementType(), engine::MovementType::Elastic);
+    // The current goal is locked: no card expands, but the strip still came to it.
+    EXPECT_FALSE(Card(p, 3).IsOpened());
+    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.localPosition.x, 3300, 0.05f);
+
+    // Opening again while open is ignored.
+    p.Show(true);
+    EXPECT_FALSE(p.IsProcessing());
+
+    p.Hide();
+    EXPECT_TRUE(p.IsProcessing());
+    g.Run(2);
+    EXPECT_FALSE(p.IsVisible());
+    EXPECT_FALSE(g.Fw().GetGlobal(40));
+    EXPECT_FALSE(p.background.Get()->Enabled());
+    EXPECT_FALSE(p.background.Get()->GetRaycastTarget());
+    EXPECT_NEAR(p.scrollRect.Get()->GetNormalizedPosition().x, 1.8f, 1e-3f);
+    EXPECT_EQ(ButtonX(p), GoalsPanel::ShowButtonOffset);
+    EXPECT_FALSE(p.scrollRect.Get()->GetHorizontal());
+}
+
+TEST(GoalsList, ClosingAStripNoWiderThanItsViewEnds) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 3, true);
+    GoalsPanel& p = Panel(g);
+    p.scrollRect.Get()->GetContent()->SetSizeDelta({1000, 365});
+    p.Show(true);
+    g.Run(3);
+    ASSERT_TRUE(p.IsOpened());
+    p.Hide();
+    g.Run(1);
+    EXPECT_FALSE(p.IsVisible());
+}
+
+TEST(GoalsList, OpeningWithAGoalBeyondTheCards) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 11, true);
+    GoalsPanel& p = Panel(g);
+    p.Show(true);
+    g.Run(1);
+    EXPECT_TRUE(p.IsOpened());
+    p.Hide();
+    g.Run(2);
+    EXPECT_FALSE(p.IsVisible());
+}
+
+TEST(GoalsList, ClosedButtonHoldsItsPlaceWithTheNotchInLandscapeLeft) {
+    struct Case {
+        engine::Orientation orientation;
+        float expected;
+    } cases[] = {{engine::Orientation::LandscapeLeft, 157}, {engine::Orientation::LandscapeRight, 87}};
+    for (const Case& c : cases) {
+        DataDir data;
+        engine::WorldSettings s;
+        s.platform.platform = engine::Platform::IPhone;
+        s.screen.safeArea = {0, 0, 1780, 1080};
+        s.screen.height = 1180;
+        s.screen.orientation = c.orientation;
+        Game g(data.Path(), s);
+        InLocation(g, "2_LOCATION", 3, true);
+        GoalsPanel& p = Panel(g);
+        p.showGoalsButton.Get()->GetObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({20, 0});
+        g.Step();
+        EXPECT_EQ(ButtonX(p), c.expected);
+    }
+}
+
+TEST(GoalsList, ButtonShowsOnlyInLocationsWithGoalsEnabledAndIsBlackInTheSixth) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 3, false);
+    GoalsPanel& p = Panel(g);
+    g.Run(0.2);
+    EXPECT_TRUE(ButtonImage(p).Enabled());
+    EXPECT_EQ(ButtonImage(p).GetColor(), (engine::Color{1, 1, 1, 1}));
+
+    g.Fw().SetGlobal(41, false);
+    g.Fw().SetGlobal(40, true);
+    g.Step();
+    EXPECT_FALSE(g.Fw().GetGlobal(40));  // goals off hold "busy" down
+    g.world->MakeCurrent();
+    p.StartRoutine(p.SetContentState(true, 0));
+    g.Step();
+    EXPECT_FALSE(ButtonImage(p).Enabled());
+
+    g.Fw().ChangeScene("6_LOCATION");
+    g.Step(3);
+    EXPECT_EQ(ButtonImage(p).GetColor(), (engine::Color{0, 0, 0, 1}));
+
+    // Nothing is shown before any goal, nor outside the locations.
+    g.Fw().SetGlobal(41, true);
+    g.Prefs().SetInt("CurrentGoalIndex", 0);
+    g.Prefs().SetInt("HasActiveGoal", 0);
+    g.world->MakeCurrent();
+    p.StartRoutine(p.SetContentState(true, 0));
+    g.Step();
+    EXPECT_FALSE(ButtonImage(p).Enabled());
+}
+
+TEST(GoalsList, AVideoCutsceneClosesTheList) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 3, true);
+    GoalsPanel& p = Panel(g);
+    p.Show(true);
+    g.Run(3);
+    ASSERT_TRUE(p.IsOpened());
+    game::CustomVideoPlayer::OnVideoCutsceneStateChanged(*g.world).Invoke(true);
+    EXPECT_TRUE(p.IsProcessing());
+    EXPECT_FALSE(ButtonImage(p).Enabled());
+    g.Run(2);
+    EXPECT_FALSE(p.IsVisible());
+    game::CustomVideoPlayer::OnVideoCutsceneStateChanged(*g.world).Invoke(false);
+    EXPECT_TRUE(ButtonImage(p).Enabled());
+}
+
+TEST(GoalCompletion, AcceptedForTheCurrentGoalOrTheOneTheStoryMinimumMakesCurrent) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        int current;
+        bool late;
+        int goal;
+        bool accepted;
+        int currentAfter;  // right after the call
+    } cases[] = {
+        {"the current goal", "2_LOCATION", 4, false, 4, true, 4},
+        {"an earlier goal", "2_LOCATION", 4, false, 2, false, 4},
+        {"a later goal", "2_LOCATION", 4, false, 5, false, 4},
+        {"raised to 3 outside the first location, then 3", "2_LOCATION", 1, false, 3, true, 3},
+        {"raised to 3 outside the first location, then 2", "2_LOCATION", 1, false, 2, false, 3},
+        {"the late story raises to 9", "2_LOCATION", 4, true, 9, true, 9},
+        {"the first location without its flag: 0", "1_LOCATION", 0, false, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir data;
+        Game g(data.Path());
+        InLocation(g, c.scene, c.current, true);
+        g.Fw().SetGlobal(11, c.late);
+        GoalsPanel& p = Panel(g);
+        p.CompleteGoal(c.goal);
+        EXPECT_EQ(p.IsVisible(), c.accepted);
+        EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), c.currentAfter);
+        if (c.accepted) {
+            g.Run(20);
+            EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), c.goal + 1);
+            EXPECT_FALSE(p.IsVisible());
+        }
+    }
+}
+
+TEST(GoalCompletion, TheOverlayCardIsDressedForTheGoal) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 7, true);
+    GoalsPanel& p = Panel(g);
+    GoalItemView& card = *p.completedGoalItem.Get();
+
+    card.InitCompletedGoal(7, false, false);
+    EXPECT_EQ(card.dataText.Get()->GetText(), "Build a raft");
+    EXPECT_TRUE(On(card.regularItemView));
+    EXPECT_FALSE(On(card.finalItemView));
+    EXPECT_EQ(card.itemViewDataImage.Get()->GetSprite(), p.itemSprites[7]);
+    EXPECT_FALSE(OnOf(card.lockedDataImage));
+    EXPECT_FALSE(On(card.stateParent));
+    EXPECT_EQ(card.GetObject().transform.localScale, (engine::Vec3{0, 0, 0}));
+
+    // The final goal before it is known: the final look, no picture, locked.
+    card.InitCompletedGoal(10, true, true);
+    EXPECT_FALSE(On(card.regularItemView));
+    EXPECT_TRUE(On(card.finalItemView));
+    EXPECT_FALSE(OnOf(card.itemViewFinalDataImage));
+    EXPECT_TRUE(OnOf(card.lockedFinalDataImage));
+    EXPECT_EQ(card.lockedFinalDataImage.Get()->GetFadeAlpha(), 1);
+
+    // A goal without a picture keeps the one the card had.
+    const engine::Sprite* before = card.itemViewDataImage.Get()->GetSprite();
+    card.InitCompletedGoal(40, false, false);
+    EXPECT_EQ(card.itemViewDataImage.Get()->GetSprite(), before);
+    EXPECT_EQ(card.dataText.Get()->GetText(), "Goal40");
+}
+
+TEST(GoalStart, SetsTheActiveFlagAndLeavesTheCurrentGoal) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 4, false);
+    GoalsPanel& p = Panel(g);
+    ASSERT_TRUE(Card(p, 4).IsLocked());
+    p.StartGoal(4);
+    EXPECT_TRUE(GoalsPanel::HasActiveGoal());
+    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 4);
+    EXPECT_TRUE(g.Fw().GetGlobal(40));
+    g.Step();
+    EXPECT_TRUE(p.completePanel.Get()->ActiveSelf());
+    g.Run(20);
+    EXPECT_FALSE(p.IsVisible());
+    EXPECT_FALSE(g.Fw().GetGlobal(40));
+    EXPECT_TRUE(Card(p, 4).IsReady());
+    EXPECT_TRUE(On(Card(p, 4).readyStateView));
+    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 4);
+    // The button is back even with goals switched off, until the next change says otherwise.
+    EXPECT_TRUE(ButtonImage(p).Enabled());
+}
+
+TEST(GoalsPanelLife, OneForTheWholeRun) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 3, true);
+    GoalsPanel* first = &Panel(g);
+    g.Fw().ChangeScene("MainMenu");
+    g.Step(3);
+    g.Fw().ChangeScene("4_LOCATION");
+    g.Step(3);
+    auto all = g.world->FindAll<GoalsPanel>(true);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], first);
+}
+
+}  // namespace
