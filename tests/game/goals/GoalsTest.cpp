@@ -138,6 +138,8 @@ TEST(GoalCards, TapsExpandOneCardAndCollapseTheOthers) {
     g.Run(1.5);
     EXPECT_TRUE(Card(p, 10).IsOpened());
     EXPECT_FALSE(Card(p, 3).IsOpened());
+    // The strip followed the expanding card into view.
+    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.localPosition.x, 1920, 3);
     EXPECT_EQ(Width(Card(p, 3)), GoalItemView::closedSize.x);
 
     // A locked card announces itself, so the others collapse, but stays shut.
@@ -223,7 +225,10 @@ TEST(GoalsList, OpeningAndClosing) {
     ASSERT_FALSE(g.Fw().GetGlobal(40));
     EXPECT_EQ(ButtonX(p), GoalsPanel::ShowButtonOffset);
 
+    // Opening first brings the stored goal up to where the story is.
+    g.Prefs().SetInt("CurrentGoalIndex", 1);
     p.Show(true);
+    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 3);
     EXPECT_TRUE(p.IsVisible());
     EXPECT_TRUE(p.content.Get()->GetObject().ActiveSelf());
     EXPECT_TRUE(p.background.Get()->Enabled());
@@ -453,6 +458,69 @@ TEST(GoalsPanelLife, OneForTheWholeRun) {
     auto all = g.world->FindAll<GoalsPanel>(true);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0], first);
+}
+
+}  // namespace
+
+namespace {
+
+// When, after `from`, the first trace line containing `text` came; -1 if none.
+double FirstAt(Game& g, size_t mark, const std::string& text) {
+    const auto& lines = g.world->GetTrace().Lines();
+    for (size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].text.find(text) != std::string::npos) return lines[i].time;
+    return -1;
+}
+
+TEST(GoalPresentations, StepTimings) {
+    // Nominal times from the call, at 60 fps; every awaited step may add a frame.
+    constexpr double settle = 1.0 / 12, expand = 77.0 / 60;
+    constexpr double badges = 0.25 + settle + 0.05 + 0.2;                          // to the done badge's cue
+    constexpr double completion = badges + 0.05 + settle + 0.2 + expand + 2 + expand + 0.2;
+    constexpr double startBadges = 0.25 + settle + 0.3 + 0.05 + 0.2 + 0.05 + settle;  // to GoalNew
+    constexpr double start = startBadges + 0.2 + expand + 2 + expand + 0.2;
+    struct Case {
+        int goal;
+        double delay;  // before the completion is staged
+    } cases[] = {{3, 0}, {0, 2.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goal);
+        DataDir data;
+        Game g(data.Path());
+        InLocation(g, c.goal == 0 ? "1_LOCATION" : "2_LOCATION", c.goal, true);
+        GoalsPanel& p = Panel(g);
+        const size_t mark = g.Mark();
+        const double t0 = g.world->GetTime().time;
+        p.CompleteGoal(c.goal);
+        g.Run(20);
+        EXPECT_NEAR(FirstAt(g, mark, "sound GoalDone") - t0, c.delay + badges, 0.05);
+        EXPECT_NEAR(FirstAt(g, mark, "pref CurrentGoalIndex = " + std::to_string(c.goal + 1)) - t0,
+                    c.delay + completion, 0.12);
+        const double next = FirstAt(g, mark, "sound GoalAppear") - t0;
+        EXPECT_NEAR(next, c.delay + completion + 0.25, 0.12);
+        EXPECT_NEAR(FirstAt(g, mark, "sound GoalNew") - t0 - next, startBadges - 0.25, 0.05);
+    }
+
+    // A start: the locked final goal is held 3 s, the new goal 2 s.
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 4, false);
+    GoalsPanel& p = Panel(g);
+    const size_t mark = g.Mark();
+    const double t0 = g.world->GetTime().time;
+    p.StartGoal(4);
+    double overlayGone = -1;
+    for (int i = 0; i < 1500 && overlayGone < 0; ++i) {
+        g.Step();
+        if (!p.completePanel.Get()->ActiveSelf()) overlayGone = g.world->GetTime().time - t0;
+    }
+    std::vector<double> appear;
+    for (const auto& l : g.world->GetTrace().Lines())
+        if (&l >= &g.world->GetTrace().Lines()[mark] && l.text.find("sound GoalAppear") != std::string::npos)
+            appear.push_back(l.time - t0);
+    ASSERT_EQ(appear.size(), 2u);
+    EXPECT_NEAR(appear[1] - appear[0], start + 1, 0.12);  // the locked hold is a second longer
+    EXPECT_NEAR(overlayGone, 2 * start + 1 + 0.1, 0.25);
 }
 
 }  // namespace
