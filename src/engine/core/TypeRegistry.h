@@ -162,6 +162,9 @@ struct FieldCodec<const A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
 // References to objects and components are written as the object's path in
 // its scene ("Canvas/PausePanel/settingsPanel"), or null.
 void ReadObjectRef(Ref<Object>& out, const Json& j, FieldContext& ctx);
+// The registered name of a component type, for messages; defined beside the
+// world, so that no file reading references needs the world's header.
+std::string RegisteredTypeName(World* world, std::type_index type);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -186,7 +189,7 @@ struct FieldCodec<Ref<T>> {
         });
     }
     static T* ResolveComponent(Object& o);
-    static std::string TypeName(World* world);
+    static std::string TypeName(World* world) { return RegisteredTypeName(world, std::type_index(typeid(T))); }
 };
 
 // Plain records of editor data (a goal sound, a hint) describe their fields

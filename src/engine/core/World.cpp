@@ -8,6 +8,12 @@
 
 namespace engine {
 
+std::string RegisteredTypeName(World* world, std::type_index type) {
+    if (world)
+        if (auto* d = world->Types().Find(type)) return d->name;
+    return "component of the expected type";
+}
+
 void RegisterEngineBuiltins(World& world);  // the engine's own component types and asset kinds
 
 namespace {

@@ -243,11 +243,4 @@ T& Object::AddComponent(A&&... args) {
     return ref;
 }
 
-template <class T>
-std::string FieldCodec<Ref<T>>::TypeName(World* world) {
-    if (world)
-        if (auto* d = world->Types().Find(std::type_index(typeid(T)))) return d->name;
-    return "component of the expected type";
-}
-
 }  // namespace engine

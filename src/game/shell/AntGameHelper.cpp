@@ -13,18 +13,16 @@
 #include "game/platform/SteamBrambleon.h"
 #include "game/shell/AutoSave.h"
 #include "game/shell/PlayerSettings.h"
+#include "game/shell/Singleton.h"
 #include "game/shell/Vocabulary.h"
 
 namespace game {
 
 namespace {
 
-// The goals panel only when one is really there: asking the singleton for a
-// missing one would warn, and a hook must stay silent.
-GoalsPanel* Goals(engine::World& world) {
-    if (!world.FindFirst<GoalsPanel>()) return nullptr;
-    return Singleton<GoalsPanel>::Instance();
-}
+// The goals panel the singleton answers with, quietly: a hook stays silent
+// when there is none.
+GoalsPanel* Goals(engine::World& world) { return Singleton<GoalsPanel>::InstanceIfAny(world); }
 
 adventure::Cursor* FrameworkCursor(engine::World& world) {
     auto* framework = world.FindShared<adventure::Framework>();

@@ -24,13 +24,19 @@ public:
     static T* Instance() {
         engine::World* world = engine::World::Current();
         if (!world) return nullptr;
-        auto& slot = world->Shared<SingletonSlot<T>>();
-        if (T* cached = slot.instance.Get()) return cached;
-        slot.instance = world->FindFirst<T>();
-        if (T* found = slot.instance.Get()) return found;
+        if (T* found = InstanceIfAny(*world)) return found;
         world->GetLog().Warning("An instance of " + TypeNameOf(*world) +
                                 " is needed in the scene, but there is none.");
         return nullptr;
+    }
+
+    // The same lookup without the warning, for callers to whom a missing
+    // component is no news (the scripted-sequence hooks).
+    static T* InstanceIfAny(engine::World& world) {
+        auto& slot = world.Shared<SingletonSlot<T>>();
+        if (T* cached = slot.instance.Get()) return cached;
+        slot.instance = world.FindFirst<T>();
+        return slot.instance.Get();
     }
 
 protected:
