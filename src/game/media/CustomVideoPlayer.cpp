@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "game/shell/ShellLinks.h"
 #include "game/shell/Utils.h"
 
 namespace game {
@@ -30,6 +31,8 @@ engine::Event<bool>& CustomVideoPlayer::OnVideoCutsceneStateChanged() {
 }
 
 void CustomVideoPlayer::PlayVideo() {
+    // The inventory bar is put away for the video.
+    if (TouchControlsLink* touch = links::TouchControls(GetWorld())) touch->SetInventoryState(false, false);
     OnVideoCutsceneStateChanged(GetWorld()).Invoke(true);
     if (auto* o = videoplayerObject.Get()) o->SetActive(true);
     if (switchOff_) StopRoutine(switchOff_);

@@ -12,6 +12,8 @@ HintsLink* Hints(engine::World& world) { return world.FindFirst<HintsLink>(); }
 
 TouchControlsLink* TouchControls(engine::Object* o) { return o ? o->GetComponent<TouchControlsLink>() : nullptr; }
 
+TouchControlsLink* TouchControls(engine::World& world) { return world.FindFirst<TouchControlsLink>(); }
+
 void StartGoalsContentState(GoalsPanelLink& panel, bool state, float delay) {
     // The routine belongs to the goals panel, so it ends with it.
     if (auto* owner = dynamic_cast<engine::Component*>(&panel))

@@ -27,11 +27,13 @@ public:
     virtual void InitItems() = 0;
 };
 
-// The on-screen touch controls, hidden while the menu panel is open.
+// The on-screen touch controls, hidden while the menu panel is open; their
+// inventory bar is put away when a video cutscene starts.
 class TouchControlsLink {
 public:
     virtual ~TouchControlsLink() = default;
     virtual void SetContentState(bool state) = 0;
+    virtual void SetInventoryState(bool state, bool immediately) = 0;
 };
 
 // The climbing animation of the player character.
@@ -63,6 +65,8 @@ ClimbingLink* Climbing(engine::World& world);
 HintsLink* Hints(engine::World& world);
 // The touch controls on `o` (the menu panel's `mobileInputButtons`), or null.
 TouchControlsLink* TouchControls(engine::Object* o);
+// The first live touch controls of the loaded scenes, or null.
+TouchControlsLink* TouchControls(engine::World& world);
 
 // Runs the goals panel's SetContentState on the goals panel itself.
 void StartGoalsContentState(GoalsPanelLink& panel, bool state, float delay);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../shell/ShellLinkFakes.h"
 #include "MediaTestKit.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -68,6 +69,15 @@ TEST(CustomVideoPlayer, PlayAndStopSwitchTheVideoAndRaiseTheNotice) {
     EXPECT_EQ(c.heard, (std::vector<bool>{true, false}));
     EXPECT_FALSE(c.video->ActiveInHierarchy());
     EXPECT_TRUE(c.hud->ActiveInHierarchy());
+}
+
+TEST(CustomVideoPlayer, PlayPutsTheTouchInventoryAwayWhenThereAreTouchControls) {
+    Cutscene c;
+    c.player->PlayVideo();  // none there: nothing to put away
+    c.player->StopVideo();
+    auto& touch = c.g.W().CreateObject("touch").AddComponent<shelltest::FakeTouchControls>();
+    c.player->PlayVideo();
+    EXPECT_EQ(touch.inventory, (std::vector<std::pair<bool, bool>>{{false, false}}));
 }
 
 TEST(CustomVideoPlayer, StopWithoutPlayStillRaisesFalseAndShowsTheOtherObject) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -59,7 +60,9 @@ class FakeTouchControls : public engine::Component, public game::TouchControlsLi
 public:
     static void Describe(engine::TypeBuilder<FakeTouchControls>&) {}
     void SetContentState(bool state) override { states.push_back(state); }
+    void SetInventoryState(bool state, bool immediately) override { inventory.push_back({state, immediately}); }
     std::vector<bool> states;
+    std::vector<std::pair<bool, bool>> inventory;
 };
 
 }  // namespace shelltest
