@@ -43,6 +43,14 @@ public:
     const std::vector<Touch>& Touches() const { return touches_; }
     int TouchCount() const { return static_cast<int>(touches_.size()); }
 
+    // The system pointer cursor as the game wants it; a window front end shows
+    // and confines its real cursor accordingly.
+    enum class CursorLock { None, Locked, Confined };
+    bool CursorVisible() const { return cursorVisible_; }
+    void SetCursorVisible(bool on) { cursorVisible_ = on; }
+    CursorLock GetCursorLock() const { return cursorLock_; }
+    void SetCursorLock(CursorLock mode) { cursorLock_ = mode; }
+
     // Events for the frame after this one (a tap's release).
     void QueueLater(const std::string& key, bool down, bool isButton);
     void QueuePointerLater(int button, bool down);
@@ -67,6 +75,8 @@ private:
     bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
     Vec2 mouse_;
     std::vector<Touch> touches_;
+    bool cursorVisible_ = true;
+    CursorLock cursorLock_ = CursorLock::None;
 };
 
 enum class Platform { Desktop, Android, IPhone };

@@ -63,7 +63,7 @@ engine::Routine IntroVideoPlayerController::Intro() {
         if (!v || !v->isPlaying || shouldSkip) break;
         co_await engine::NextFrame();
     }
-    // The engine never hides the pointer, so there is no cursor to show again.
+    GetWorld().GetInput().SetCursorVisible(true);
     SetVideoActive(false);
     TurnFramework(true);
     co_await engine::NextFrame();

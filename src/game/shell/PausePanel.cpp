@@ -208,7 +208,7 @@ void PausePanel::WireButtons() {
 // ---------------------------------------------------------------- every frame
 
 void PausePanel::OnFrame() {
-    // The pointer cursor has no hardware state here to keep visible.
+    GetWorld().GetInput().SetCursorVisible(true);
     if (auto* a = audioSource.Get()) a->volume = SFXVolume();
     if (auto* a = audioSourceMusic.Get()) a->volume = MusicVolume();
 
@@ -335,7 +335,7 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
     SetShown(newGamePanel, false);
     SetShown(exitGamePanel, false);
     StopAllRoutines();
-    // There is no cursor lock to release without a window.
+    GetWorld().GetInput().SetCursorLock(engine::Input::CursorLock::None);
 }
 
 void PausePanel::ShowOnTitlesScreen() { SetPausePanelState(true, true, true); }

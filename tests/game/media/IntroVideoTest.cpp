@@ -101,9 +101,11 @@ TEST(IntroVideo, PlaysOnceWithTheFrameworkSilentAndLeavesWithTheStoredVolumes) {
     EXPECT_EQ(g.Fw().GetMusicVolume(), 0);
     EXPECT_EQ(g.Fw().GetSfxVolume(), 0);
     EXPECT_FALSE(IntroVideoPlayerController::IntroWasShowed());
+    g.W().GetInput().SetCursorVisible(false);
 
     g.Seconds(2);
     ASSERT_EQ(g.W().ActiveSceneName(), "1_LOCATION");
+    EXPECT_TRUE(g.W().GetInput().CursorVisible()) << "the pointer comes back with the game";
     EXPECT_TRUE(g.Fw().IsOn());
     EXPECT_FLOAT_EQ(g.Fw().GetMusicVolume(), 0.4f);
     EXPECT_FLOAT_EQ(g.Fw().GetSfxVolume(), 0.3f);

@@ -242,7 +242,12 @@ TEST(PausePanelOpening, OpenedTwiceThenClosedLeavesNoListenerThatStopsTheGame) {
     game::PausePanel& p = g.Panel();
     p.SetPausePanelState(true, false, false);
     p.SetPausePanelState(true, false, false);
+    g.world->GetInput().SetCursorLock(engine::Input::CursorLock::Locked);
+    g.world->GetInput().SetCursorVisible(false);
+    g.Step();
+    EXPECT_TRUE(g.world->GetInput().CursorVisible()) << "the panel keeps the pointer visible";
     p.SetPausePanelState(false, true, true);
+    EXPECT_EQ(g.world->GetInput().GetCursorLock(), engine::Input::CursorLock::None) << "closing releases the lock";
     ASSERT_TRUE(g.Fw().IsOn());
     ASSERT_TRUE(g.Fw().SaveGame(""));  // a save during play, as the goals panel makes
     EXPECT_TRUE(g.Fw().IsOn());
