@@ -436,14 +436,43 @@ TEST(GoalStart, SetsTheActiveFlagAndLeavesTheCurrentGoal) {
     EXPECT_TRUE(g.Fw().GetGlobal(40));
     g.Step();
     EXPECT_TRUE(p.completePanel.Get()->ActiveSelf());
+    // The final goal first: its lock fades out and the locked badge pops.
+    GoalItemView& overlay = *p.completedGoalItem.Get();
+    EXPECT_TRUE(On(overlay.finalItemView));
+    EXPECT_EQ(overlay.lockedFinalDataImage.Get()->GetFadeAlpha(), 1);
+    g.Run(1.2);
+    EXPECT_EQ(overlay.lockedFinalDataImage.Get()->GetFadeAlpha(), 0);
+    EXPECT_TRUE(On(overlay.lockedStateView));
+    EXPECT_FALSE(On(overlay.readyStateView));
+    EXPECT_EQ(overlay.lockedStateView.Get()->transform.localScale, (engine::Vec3{1, 1, 1}));
+    // Goals switched off meanwhile: "busy" is held down, but the button still
+    // comes back at the end, until the next look at the scene says otherwise.
+    g.Fw().SetGlobal(41, false);
     g.Run(20);
     EXPECT_FALSE(p.IsVisible());
     EXPECT_FALSE(g.Fw().GetGlobal(40));
     EXPECT_TRUE(Card(p, 4).IsReady());
     EXPECT_TRUE(On(Card(p, 4).readyStateView));
     EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 4);
-    // The button is back even with goals switched off, until the next change says otherwise.
     EXPECT_TRUE(ButtonImage(p).Enabled());
+    g.world->MakeCurrent();
+    p.StartRoutine(p.SetContentState(true, 0));
+    g.Step();
+    EXPECT_FALSE(ButtonImage(p).Enabled());
+}
+
+TEST(GoalCompletion, AFailedGoalPopsTheFailBadge) {
+    DataDir data;
+    Game g(data.Path());
+    InLocation(g, "2_LOCATION", 12, true);
+    GoalsPanel& p = Panel(g);
+    p.CompleteGoal(12);
+    g.Run(1);
+    GoalItemView& overlay = *p.completedGoalItem.Get();
+    EXPECT_TRUE(On(overlay.finalItemView));
+    EXPECT_TRUE(On(overlay.failStateView));
+    EXPECT_FALSE(On(overlay.doneStateView));
+    EXPECT_EQ(overlay.failStateView.Get()->transform.localScale, (engine::Vec3{1, 1, 1}));
 }
 
 TEST(GoalsPanelLife, OneForTheWholeRun) {
