@@ -275,12 +275,7 @@ engine::Routine GoalItemView::CompleteRoutine(bool isFailed) {
     engine::Routine settle = ScaleTo(self, {}, ScaleRegular, SettleDuration);
     co_await settle;
 
-    SetScale(stateParent, 0);
-    SetScale(lockedStateView, 0);
-    SetScale(readyStateView, 0);
-    SetScale(doneStateView, 0);
-    SetScale(failStateView, 0);
-    SetActive(stateParent, true);
+    ShowBadgeHolder();
     SetActive(doneStateView, !isFailed);
     SetActive(failStateView, isFailed);
     StartRoutine(ScaleTo(stateParent, {}, ScaleMax, ScaleDuration));
@@ -298,15 +293,8 @@ engine::Routine GoalItemView::CompleteRoutine(bool isFailed) {
     co_await badgeSettle;
     co_await engine::Seconds(0.2);
 
-    engine::Routine expand = ExpandRoutine(false, false);
-    co_await expand;
-    co_await engine::Seconds(2);
-    engine::Routine collapse = CollapseRoutine(false);
-    co_await collapse;
-
-    const float screenWidth = static_cast<float>(GetWorld().GetScreen().width);
-    engine::Routine slide = MoveTo({-screenWidth, 0, 0}, MoveDuration);
-    co_await slide;
+    engine::Routine rest = ExpandHoldAndSlideOff(2);
+    co_await rest;
     isProcessing_ = false;
 }
 
@@ -320,12 +308,7 @@ engine::Routine GoalItemView::StartGoalRoutine(bool isReady) {
     engine::Routine settle = ScaleTo(self, {}, ScaleRegular, SettleDuration);
     co_await settle;
 
-    SetScale(stateParent, 0);
-    SetScale(lockedStateView, 0);
-    SetScale(readyStateView, 0);
-    SetScale(doneStateView, 0);
-    SetScale(failStateView, 0);
-    SetActive(stateParent, true);
+    ShowBadgeHolder();
     SetActive(readyStateView, isReady);
     SetActive(lockedStateView, !isReady);
     if (engine::Image* lock = lockedDataImage.Get()) lock->CrossFadeAlpha(0, FadeDuration, true);
@@ -347,16 +330,30 @@ engine::Routine GoalItemView::StartGoalRoutine(bool isReady) {
     if (GoalsPanel* panel = GoalsPanel::Instance()) panel->PlaySound(GoalsPanel::SoundEvent::GoalNew);
     co_await engine::Seconds(0.2);
 
+    engine::Routine rest = ExpandHoldAndSlideOff(isReady ? 2 : 3);
+    co_await rest;
+    isProcessing_ = false;
+}
+
+void GoalItemView::ShowBadgeHolder() {
+    SetScale(stateParent, 0);
+    SetScale(lockedStateView, 0);
+    SetScale(readyStateView, 0);
+    SetScale(doneStateView, 0);
+    SetScale(failStateView, 0);
+    SetActive(stateParent, true);
+}
+
+engine::Routine GoalItemView::ExpandHoldAndSlideOff(double hold) {
     engine::Routine expand = ExpandRoutine(false, false);
     co_await expand;
-    co_await engine::Seconds(isReady ? 2 : 3);
+    co_await engine::Seconds(hold);
     engine::Routine collapse = CollapseRoutine(false);
     co_await collapse;
-
+    // Off to the left, out of the screen.
     const float screenWidth = static_cast<float>(GetWorld().GetScreen().width);
     engine::Routine slide = MoveTo({-screenWidth, 0, 0}, MoveDuration);
     co_await slide;
-    isProcessing_ = false;
 }
 
 }  // namespace game

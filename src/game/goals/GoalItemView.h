@@ -84,6 +84,10 @@ private:
                             float duration);
     engine::Routine MoveTo(engine::Vec3 to, float duration);
     void RefreshStateParent();
+    // The badges' holder on, it and every badge at scale 0, ready to pop.
+    void ShowBadgeHolder();
+    // The end of both presentations: expand, hold, collapse, slide off.
+    engine::Routine ExpandHoldAndSlideOff(double hold);
     void OnOtherGoalShowing(int goalIndex);
 
     bool isOpened_ = false;
