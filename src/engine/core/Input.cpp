@@ -92,6 +92,30 @@ void Input::BeginFrame() {
             }
         }
     }
+    PressPrimaryButtonByTouch();
+}
+
+// The first finger also works the primary pointer button, where it is, as a
+// phone's mouse emulation does: code that asks for "button 0" hears taps.
+void Input::PressPrimaryButtonByTouch() {
+    const Touch* first = touches_.empty() ? nullptr : &touches_.front();
+    if (first && first->phase != Touch::Phase::Ended) {
+        mouse_ = first->position;
+        if (!touchHoldsButton_) {
+            touchHoldsButton_ = true;
+            if (!mouseHeld_[0]) mouseDown_[0] = true;
+            mouseHeld_[0] = true;
+        }
+        return;
+    }
+    if (first) mouse_ = first->position;
+    if (touchHoldsButton_) {
+        touchHoldsButton_ = false;
+        if (mouseHeld_[0]) {
+            mouseHeld_[0] = false;
+            mouseUp_[0] = true;
+        }
+    }
 }
 
 }  // namespace engine

@@ -65,6 +65,7 @@ private:
         int button;
         std::vector<Vec2> touches;
     };
+    void PressPrimaryButtonByTouch();
     static bool Has(const std::vector<std::string>& v, const std::string& k);
     static void Put(std::vector<std::string>& v, const std::string& k);
     static void Drop(std::vector<std::string>& v, const std::string& k);
@@ -75,6 +76,7 @@ private:
     bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
     Vec2 mouse_;
     std::vector<Touch> touches_;
+    bool touchHoldsButton_ = false;  // button 0 is down because a finger is
     bool cursorVisible_ = true;
     CursorLock cursorLock_ = CursorLock::None;
 };

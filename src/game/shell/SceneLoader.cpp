@@ -11,10 +11,14 @@ struct SceneLoaderShared {
 }  // namespace
 
 void SceneLoader::Describe(engine::TypeBuilder<SceneLoader>& d) {
-    d.HandlerFn("LoadScene", engine::ArgKind::Text,
-                [](SceneLoader& s, const engine::HandlerArg& a) { s.LoadScene(a.s); })
-        .HandlerFn("LoadSceneAt", engine::ArgKind::Int,
-                   [](SceneLoader& s, const engine::HandlerArg& a) { s.LoadScene(a.i); });
+    // One name for both overloads: an integer argument is a build position,
+    // a text one a scene name.
+    d.HandlerFn("LoadScene", engine::ArgKind::Text, [](SceneLoader& s, const engine::HandlerArg& a) {
+        if (a.kind == engine::HandlerArg::Kind::Int)
+            s.LoadScene(a.i);
+        else
+            s.LoadScene(a.s);
+    });
 }
 
 SceneLoader* SceneLoader::instance() {

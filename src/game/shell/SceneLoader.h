@@ -6,8 +6,8 @@
 namespace game {
 
 // Scene loads for on-screen controls: each replaces every loaded scene. Bound
-// by name in content ("LoadScene" with a scene name, "LoadSceneAt" with a
-// build position); the game's code does not call them.
+// by name in content ("LoadScene" with a scene name or a build position);
+// the game's code does not call them.
 class SceneLoader : public engine::Component {
 public:
     static void Describe(engine::TypeBuilder<SceneLoader>& d);

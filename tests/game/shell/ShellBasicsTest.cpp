@@ -98,10 +98,14 @@ TEST_F(ShellBasics, SceneLoaderHandlersLoadByNameAndByBuildPosition) {
     w.Step();
     auto& loader = w.CreateObject("loader").AddComponent<game::SceneLoader>();
     EXPECT_EQ(game::SceneLoader::instance(), &loader);
-    loader.GetObject().SendMessage("LoadSceneAt", engine::HandlerArg::Int(1));
+    loader.GetObject().SendMessage("LoadScene", engine::HandlerArg::Int(1));
     w.Step();
     EXPECT_EQ(game::SceneLoader::GetActiveScene(), "B");
     EXPECT_EQ(game::SceneLoader::instance(), nullptr) << "gone with its scene";
+    auto& again = w.CreateObject("loader").AddComponent<game::SceneLoader>();
+    again.GetObject().SendMessage("LoadScene", engine::HandlerArg::Text("A"));
+    w.Step();
+    EXPECT_EQ(game::SceneLoader::GetActiveScene(), "A");
     game::SceneLoader::SLoadScene("A");
     w.Step();
     EXPECT_EQ(game::SceneLoader::GetActiveScene(), "A");
