@@ -109,7 +109,11 @@ void AutoSave::OnStart() {
     engine::World& world = GetWorld();
     auto* svc = world.FindShared<services::Services>();
     if (!svc) return;
-    // The local sign-in needs no client set-up; it answers on the frame thread.
+    // Default client settings with the debug log on, then the active platform.
+    services::SignInClientConfig config;
+    config.debugLog = true;
+    svc->signIn.Initialize(config);
+    svc->signIn.Activate();
     engine::World* w = &world;
     svc->signIn.Authenticate([w](bool success) { OnSignedIn(*w, success); });
 }

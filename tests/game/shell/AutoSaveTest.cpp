@@ -58,6 +58,19 @@ services::ServiceSettings SignedIn(const std::string& user) {
     return s;
 }
 
+TEST(AutoSaveCloud, TheSignInClientIsSetUpBeforeTheFirstSignIn) {
+    DataDir data;
+    Game g(data.Path());
+    EXPECT_FALSE(g.Services().signIn.IsInitialized());
+    g.Launch();
+    g.StepUntilScene("MainMenu");
+    g.Step(2);
+    EXPECT_TRUE(g.Services().signIn.IsInitialized());
+    EXPECT_TRUE(g.Services().signIn.ClientConfig().debugLog);
+    EXPECT_TRUE(g.Services().signIn.IsActive());
+    EXPECT_EQ(g.LogCount("Logged In: False"), 1);
+}
+
 TEST(AutoSaveCloud, AnImportThatLandsAfterTheDecisionIsNotTakenOver) {
     DataDir data;
     {
