@@ -34,7 +34,9 @@ engine::Routine StreamVideo::Playback() {
 
     for (;;) {
         auto* v = videoPlayer.Get();
-        if (v && v->IsPrepared()) break;
+        // Without a player or a clip nothing will ever be prepared: waiting
+        // would hold the intro on a black screen for good.
+        if (!v || !v->GetClip() || v->IsPrepared()) break;
         co_await engine::NextFrame();
     }
     co_await engine::Seconds(0.1);

@@ -112,6 +112,25 @@ TEST(IntroVideo, PlaysOnceWithTheFrameworkSilentAndLeavesWithTheStoredVolumes) {
     EXPECT_EQ(g.W().Prefs().GetInt("IntroWasShowed", 0), 1);
 }
 
+TEST(IntroVideo, AnIntroWithNothingToPlayStillEntersTheGame) {
+    for (const char* player : {R"({"type": "VideoPlayer", "prepareFrames": 3})", R"({"type": "AudioSource"})"}) {
+        SCOPED_TRACE(player);
+        std::string intro = kIntro;
+        const std::string withClip = R"({"type": "VideoPlayer", "clip": "intro", "prepareFrames": 3,
+          "audioOutputMode": "AudioSource", "targetAudioSource": "Canvas/streamVideo/audioSource"})";
+        ASSERT_NE(intro.find(withClip), std::string::npos);
+        intro.replace(intro.find(withClip), withClip.size(), player);
+        if (std::string(player).find("AudioSource") != std::string::npos)
+            intro.replace(intro.find(R"(, "videoPlayer": "Canvas/streamVideo/videoPlayer")"),
+                          std::string(R"(, "videoPlayer": "Canvas/streamVideo/videoPlayer")").size(), "");
+        MediaGame g(kAssets, {Scene("Startup", 0), intro, Scene("1_LOCATION", 2)});
+        g.Enter("IntroVideo");
+        g.Seconds(2);
+        EXPECT_EQ(g.W().ActiveSceneName(), "1_LOCATION");
+        EXPECT_TRUE(g.Fw().IsOn());
+    }
+}
+
 // Releases of Space or the primary pointer button, all given while the video
 // still prepares; only the third and later ones ask for the skip, which then
 // takes effect one second after preparation.
