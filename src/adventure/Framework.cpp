@@ -40,9 +40,26 @@ bool Framework::IsReady() const { return installed_ && world_.ActiveScene() != n
 // ---------------------------------------------------------------- state
 
 void Framework::SetGameState(GameState s) {
+    if (held_) {
+        afterHold_ = s;
+        return;
+    }
     if (s == state_) return;
     state_ = s;
     world_.GetTrace().Add(std::string("gamestate ") + GameStateName(s));
+}
+
+void Framework::HoldCutscene() {
+    if (held_) return;
+    afterHold_ = state_;
+    SetGameState(GameState::Cutscene);
+    held_ = true;
+}
+
+void Framework::ReleaseCutscene() {
+    if (!held_) return;
+    held_ = false;
+    SetGameState(afterHold_);
 }
 
 void Framework::TurnOn() {

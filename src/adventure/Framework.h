@@ -78,7 +78,15 @@ public:
 
     // ---------------------------------------------------------- state
     GameState GetGameState() const { return state_; }
-    void SetGameState(GameState s);  // traces "gamestate NAME" on a change
+    // Traces "gamestate NAME" on a change. While blocking sequences hold the
+    // cutscene, a new state is kept for when the last of them ends.
+    void SetGameState(GameState s);
+    // Blocking sequences hold the state at cutscene while any of them runs;
+    // on release the state goes back to what it was, or to what was asked
+    // for meanwhile.
+    void HoldCutscene();
+    void ReleaseCutscene();
+    bool CutsceneHeld() const { return held_; }
 
     // Off: no input taken, no interactions run, running sequences wait, and
     // the player character (which reads IsOn) does not move.
@@ -221,6 +229,8 @@ private:
 
     engine::World& world_;
     GameState state_ = GameState::Normal;
+    bool held_ = false;
+    GameState afterHold_ = GameState::Normal;
     bool on_ = true;
     InputMethod inputMethod_ = InputMethod::MouseAndKeyboard;
     bool installed_ = false;

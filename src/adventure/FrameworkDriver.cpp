@@ -26,7 +26,7 @@ uint64_t FrameworkDriver::Run(const Sequence& sequence) {
     // Recorded before it starts: a sequence without waits ends inside StartRoutine.
     runs_.push_back({id, &sequence, {}});
     GetWorld().GetTrace().Add("sequence " + sequence.name);
-    if (sequence.blocking) fw.SetGameState(GameState::Cutscene);
+    if (sequence.blocking) fw.HoldCutscene();
     engine::RoutineHandle h = StartRoutine(Top(id, &sequence));
     for (auto& r : runs_)
         if (r.id == id) r.handle = h;
@@ -64,7 +64,7 @@ void FrameworkDriver::StopAll(bool releaseLater) {
 void FrameworkDriver::ReleaseHeldCutscene() {
     releasePending_ = false;
     Framework& fw = Framework::Of(GetWorld());
-    if (!AnyBlocking() && fw.GetGameState() == GameState::Cutscene) fw.SetGameState(GameState::Normal);
+    if (!AnyBlocking()) fw.ReleaseCutscene();
 }
 
 void FrameworkDriver::Finished(uint64_t id) {

@@ -23,6 +23,8 @@ const char* kAssets = R"({
     {"name": "Cut", "blocking": true, "actions": [
       {"call": "Helper", "handler": "Ping"}, {"wait": 1}, {"call": "Helper", "handler": "Count", "arg": 2}]},
     {"name": "Background", "actions": [{"wait": 0.5}, {"setGlobal": 36, "value": true}]},
+    {"name": "Uncut", "blocking": true, "actions": [{"cutscene": false}, {"wait": 1}]},
+    {"name": "Explicit", "actions": [{"cutscene": true}, {"wait": 2}, {"cutscene": false}]},
     {"name": "Leave", "blocking": true, "actions": [{"setLocal": 1, "value": true}, {"scene": "Hall"}]},
     {"name": "LongCut", "blocking": true, "actions": [{"wait": 10}, {"call": "Helper", "handler": "Ping"}]},
     {"name": "HallIntro", "blocking": true, "actions": [{"wait": 1}]},
@@ -144,6 +146,34 @@ TEST(AdventureSequences, TwoBlockingSequencesHoldTheCutsceneUntilTheLastEnds) {
     EXPECT_EQ(g.Fw().GetGameState(), GameState::Normal);
     g.Frames(30);
     EXPECT_TRUE(g.Fw().GetGlobal(36));
+}
+
+TEST(AdventureSequences, TheHoldOutlastsRequestsAndGivesBackWhatWasAskedFor) {
+    Game g = MakeGame();
+    g.Enter("Room");
+    // Inside a blocking sequence a request for normal play waits for its end.
+    g.Fw().RunSequence("Uncut");
+    EXPECT_EQ(g.Fw().GetGameState(), GameState::Cutscene);
+    g.Frames(30);
+    EXPECT_EQ(g.Fw().GetGameState(), GameState::Cutscene);
+    g.Frames(31);
+    EXPECT_EQ(g.Fw().GetGameState(), GameState::Normal);
+
+    // A cutscene that another sequence started outlives a blocking one.
+    g.Fw().RunSequence("Explicit");
+    g.Fw().RunSequence("Cut");
+    g.Frames(61);
+    EXPECT_FALSE(g.Fw().CutsceneHeld());
+    EXPECT_EQ(g.Fw().GetGameState(), GameState::Cutscene);
+    g.Frames(60);
+    EXPECT_EQ(g.Fw().GetGameState(), GameState::Normal);
+
+    // The state before the hold comes back after it.
+    g.Fw().SetGameState(GameState::Paused);
+    g.Fw().RunSequence("Cut");
+    EXPECT_EQ(g.Fw().GetGameState(), GameState::Cutscene);
+    g.Frames(61);
+    EXPECT_EQ(g.Fw().GetGameState(), GameState::Paused);
 }
 
 TEST(AdventureSequences, StartUpSequenceRunsOnceAGameAndTheSceneStartOnEveryEntry) {

@@ -211,7 +211,10 @@ void PlayerCharacter::ApplyFacing() {
 void PlayerCharacter::Animate() {
     engine::Animator* anim = animator.Get();
     if (!anim) return;
-    const Gait gait = !moving_ ? Gait::Standing : (running_ ? Gait::Running : Gait::Walking);
+    // With the framework off the ant stands where its walk was halted, so it
+    // must not walk on the spot either.
+    const bool covering = moving_ && Framework::Of(GetWorld()).IsOn();
+    const Gait gait = !covering ? Gait::Standing : (running_ ? Gait::Running : Gait::Walking);
     const std::string& name = gait == Gait::Standing ? idleName : (gait == Gait::Running ? runName : walkName);
     // An empty name means a one-shot animation of the game owns the ant: hands
     // off, speed included. Any other name holds the ant in its state every

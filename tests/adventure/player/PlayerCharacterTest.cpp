@@ -233,9 +233,11 @@ TEST(PlayerCharacter, StandsStillWhileTheFrameworkIsOff) {
     EXPECT_EQ(a.pc->Position(), (Vec3{1, 9, 0}));
     EXPECT_TRUE(a.pc->IsMovingAlongPath());
     EXPECT_FALSE(a.steps->IsPlaying());
+    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntIdle") << "no walking on the spot";
     adventure::Framework::Of(a.w).TurnOn();
     a.w.Step();
     EXPECT_GT(a.pc->Position().x, 1);
+    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntWalkC");
 }
 
 TEST(PlayerCharacter, TheHotspotOfAWalkRunsOnArrivalUnlessTheWalkLosesIt) {
