@@ -52,6 +52,16 @@ bool Hotspot::Contains(engine::Vec2 p) const {
     if (!on) return false;
     const engine::Vec3 pos = GetObject().Position();
     const engine::Vec3 sc = GetObject().LossyScale();
+    // The area turns with the object: the point is turned back the other way
+    // around the object's position and tested against the unturned area.
+    float degrees = 0;
+    for (const engine::Object* o = &GetObject(); o; o = o->Parent()) degrees += o->transform.localRotation.z;
+    if (degrees != 0) {
+        const float r = -degrees * 3.14159265358979f / 180.f;
+        const float c = std::cos(r), s = std::sin(r);
+        const float dx = p.x - pos.x, dy = p.y - pos.y;
+        p = {pos.x + dx * c - dy * s, pos.y + dx * s + dy * c};
+    }
     if (polygon.size() >= 3) {
         // Even-odd rule over the outline, scaled and placed like the object.
         bool inside = false;

@@ -36,7 +36,8 @@ struct ItemInteraction {
 // A place in the world the player can click. Its area is a rectangle
 // (`size`, centred on the object's position plus `offset`) or, when given, a
 // polygon of points relative to the object's position; the object's scale
-// applies, its rotation does not.
+// applies, and the area turns with the object's rotation (its own and its
+// parents') around the object's position.
 //
 // {"type": "Hotspot", "hotspotName": "Door", "on": true, "size": [120, 200],
 //  "walkTo": "DoorMarker", "use": {"sequence": "OpenDoor"},

@@ -293,3 +293,23 @@ TEST(AdventureInventory, TheBoxShowsSlotsPicksCombinesAndDrags) {
     EXPECT_EQ(inv.HoveredItem(), nullptr);
     EXPECT_FALSE(fw.FindMenu("InventoryUp")->IsVisible());
 }
+
+TEST(AdventureHotspots, TheAreaTurnsWithTheObject) {
+    YardGame g;
+    engine::Object& door = *g.W().FindObject("Door");
+    door.GetComponent<adventure::Hotspot>()->size = {200, 20};  // a bar lying flat at (500, 300)
+    struct Case {
+        float degrees;
+        engine::Vec2 p;
+        bool inside;
+    } cases[] = {
+        {0, {590, 300}, true},   {0, {500, 390}, false},
+        {90, {590, 300}, false}, {90, {500, 390}, true},  // stood up
+        {45, {560, 360}, true},  {45, {560, 240}, false},
+    };
+    for (const Case& c : cases) {
+        door.transform.localRotation.z = c.degrees;
+        EXPECT_EQ(g.Fw().HotspotAt(c.p) == door.GetComponent<adventure::Hotspot>(), c.inside)
+            << c.degrees << " at " << c.p.x << "," << c.p.y;
+    }
+}

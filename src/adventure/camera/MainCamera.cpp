@@ -23,6 +23,17 @@ void MainCamera::Describe(engine::TypeBuilder<MainCamera>& d) {
     d.Order(900);
     d.Field("attachedCamera", &MainCamera::attachedCamera);
     d.Field("rotationPerIntensity", &MainCamera::rotationPerIntensity);
+    d.Handler("SetAttachedCamera", &MainCamera::AttachCameraNamed);
+}
+
+void MainCamera::AttachCameraNamed(const std::string& objectName) {
+    engine::Object* o = FindContentObject(GetWorld(), objectName);
+    engine::Camera* cam = o ? o->GetComponent<engine::Camera>() : nullptr;
+    if (!cam) {
+        GetLog().Warning("MainCamera: no scene camera \"" + objectName + "\" to follow");
+        return;
+    }
+    attachedCamera = cam;
 }
 
 MainCamera* MainCamera::Of(engine::World& world) { return world.FindFirst<MainCamera>(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <functional>
 
 #include "engine/core/Component.h"
@@ -38,6 +39,10 @@ public:
 
     engine::Camera* AttachedCamera() const { return attachedCamera.Get(); }
     void SetAttachedCamera(engine::Ref<engine::Camera> camera) { attachedCamera = camera; }
+    // By name, for scripted sequences ("call" the handler "SetAttachedCamera"
+    // with the scene camera's object name): the view moves to that camera.
+    // An object without a camera leaves the view where it is, with a warning.
+    void AttachCameraNamed(const std::string& objectName);
     engine::Camera* OwnCamera() const;  // the engine camera on this object
     // The world point under a screen point, through the own camera; the screen
     // point itself without one.

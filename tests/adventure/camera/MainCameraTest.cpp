@@ -87,6 +87,16 @@ TEST(MainCamera, FollowsItsAttachedCameraAndItsSize) {
     EXPECT_NEAR(centre.y, 5, 1e-4);
 }
 
+TEST(MainCamera, ASequenceMovesTheViewToAnotherCameraByName) {
+    View v;
+    v.main->GetObject().SendMessage("SetAttachedCamera", engine::HandlerArg::Text("SceneCameraB"));
+    v.w.Step();
+    EXPECT_EQ(v.main->AttachedCamera(), v.b);
+    EXPECT_EQ(v.At(), (Vec3{-3, 2, -10}));
+    v.main->GetObject().SendMessage("SetAttachedCamera", engine::HandlerArg::Text("Nowhere"));
+    EXPECT_EQ(v.main->AttachedCamera(), v.b) << "no camera there: the view stays";
+}
+
 TEST(MainCameraShake, ShakeStartsAfreshAndStopLeavesTheIntensity) {
     View v;
     v.w.Run(1);
