@@ -335,6 +335,22 @@ Hotspot* Framework::HotspotAt(engine::Vec2 p) const {
     return best;
 }
 
+void Framework::NotifyPressedObjects() {
+    const engine::Input& in = world_.GetInput();
+    if (!in.GetMouseButtonDown(0)) return;
+    const engine::Vec2 screen = in.MousePosition();
+    if (PointerOverUi(screen)) return;
+    const engine::Vec2 p = ScreenToWorld(screen).XY();
+    std::vector<engine::Ref<engine::Component>> listeners;
+    for (Hotspot* h : world_.FindAll<Hotspot>())
+        if (h->Enabled() && h->AreaContains(p))
+            for (const auto& c : h->GetObject().Components())
+                if (!c->IsDestroyed() && dynamic_cast<ObjectPressListener*>(c.get())) listeners.emplace_back(c.get());
+    // Collected first: a listener may change the scene's hotspots.
+    for (auto& ref : listeners)
+        if (engine::Component* c = ref.Get()) dynamic_cast<ObjectPressListener*>(c)->OnObjectPressed();
+}
+
 bool Framework::ChooseHotspot(Hotspot& hotspot, int button) {
     if (!on_ || !hotspot.IsOn()) return false;
     Inventory& inv = GetInventory();

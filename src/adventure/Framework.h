@@ -154,6 +154,9 @@ public:
     Hotspot* GetActiveHotspot() const;
     Hotspot* FindHotspot(const std::string& name) const;  // also on inactive objects
     Hotspot* HotspotAt(engine::Vec2 worldPoint) const;
+    // Tells the press listeners on the objects of every hotspot under the
+    // pointer when the primary button went down this frame (early frame step).
+    void NotifyPressedObjects();
     // Raised when the player chooses an interaction on a hotspot: (hotspot, button).
     engine::Event<Hotspot*, int>& HotspotInteraction() { return hotspotInteraction_; }
     // What a click on the hotspot does: the notification, then the walk to its

@@ -215,6 +215,7 @@ void FrameworkDriver::OnFrame() {
     for (auto id : dead) Finished(id);
     MoveControllerCursor();
     fw.UpdatePointerTargets();
+    fw.NotifyPressedObjects();
 }
 
 void FrameworkDriver::MoveControllerCursor() {

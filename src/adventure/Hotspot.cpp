@@ -48,8 +48,9 @@ bool Hotspot::RunItemInteraction(int itemId) {
     return RunSequence(unhandledItem);
 }
 
-bool Hotspot::Contains(engine::Vec2 p) const {
-    if (!on) return false;
+bool Hotspot::Contains(engine::Vec2 p) const { return on && AreaContains(p); }
+
+bool Hotspot::AreaContains(engine::Vec2 p) const {
     const engine::Vec3 pos = GetObject().Position();
     const engine::Vec3 sc = GetObject().LossyScale();
     // The area turns with the object: the point is turned back the other way

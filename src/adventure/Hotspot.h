@@ -43,6 +43,16 @@ struct ItemInteraction {
 //  "walkTo": "DoorMarker", "use": {"sequence": "OpenDoor"},
 //  "look": {"sequence": "LookAtDoor", "disabled": false},
 //  "items": [{"item": 3, "sequence": "UnlockDoor"}], "unhandledItem": "CannotUseThat"}
+// A component on a hotspot's object that wants to hear the primary pointer
+// button go down on the hotspot's area (on or off), as the engine tells an
+// object under a press. Called in the framework's early frame step, before
+// the game's own frame code, not over the interface.
+class ObjectPressListener {
+public:
+    virtual ~ObjectPressListener() = default;
+    virtual void OnObjectPressed() = 0;
+};
+
 class Hotspot : public engine::Component {
 public:
     static void Describe(engine::TypeBuilder<Hotspot>& d);
@@ -72,7 +82,8 @@ public:
     bool RunItemInteraction(int itemId);
 
     // Hit test in world coordinates; an off hotspot is never hit.
-    bool Contains(engine::Vec2 worldPoint) const;
+    bool Contains(engine::Vec2 worldPoint) const;  // false while off
+    bool AreaContains(engine::Vec2 worldPoint) const;  // on or off
     int Priority() const { return priority; }
 
     // Fields (content).

@@ -313,3 +313,28 @@ TEST(AdventureHotspots, TheAreaTurnsWithTheObject) {
             << c.degrees << " at " << c.p.x << "," << c.p.y;
     }
 }
+
+namespace {
+struct PressCounter : engine::Component, adventure::ObjectPressListener {
+    static void Describe(engine::TypeBuilder<PressCounter>&) {}
+    void OnObjectPressed() override { ++presses; }
+    int presses = 0;
+};
+}  // namespace
+
+TEST(AdventureHotspots, APressOnAHotspotsAreaReachesItsObject) {
+    YardGame g;
+    g.W().Types().Register<PressCounter>("PressCounter");
+    engine::Object& door = *g.W().FindObject("Door");
+    auto& counter = door.AddComponent<PressCounter>();
+    g.Frames(1);
+    g.Click({510, 310});
+    EXPECT_EQ(counter.presses, 1);
+    door.GetComponent<adventure::Hotspot>()->TurnOff();  // the area still takes the press
+    g.Click({510, 310});
+    EXPECT_EQ(counter.presses, 2);
+    g.Click({50, 50});  // elsewhere
+    g.W().GetInput().QueuePointerMove({520, 320});  // only moving over it
+    g.Frames(2);
+    EXPECT_EQ(counter.presses, 2);
+}
