@@ -11,7 +11,8 @@ namespace app {
 
 std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& settings,
                                                services::ServiceSettings serviceSettings,
-                                               const std::filesystem::path& contentDir) {
+                                               const std::filesystem::path& contentDir,
+                                               const std::function<void(services::ServiceSettings&)>& overlay) {
     auto world = std::make_unique<engine::World>(settings);
     serviceSettings.dataDir = settings.dataDir;
     if (!settings.dataDir.empty()) {
@@ -20,6 +21,7 @@ std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& sett
         if (std::filesystem::exists(file) && !services::LoadServiceSettings(file, serviceSettings, &error))
             throw engine::ContentError(file.string() + ": " + error);
     }
+    if (overlay) overlay(serviceSettings);
     engine::World* w = world.get();
     world->SetShared(std::make_shared<services::Services>(
         serviceSettings, [w](const std::string& line) { w->GetTrace().Add(line); },

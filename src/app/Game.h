@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/World.h"
@@ -15,11 +16,13 @@ inline constexpr const char* kServiceSettingsFileName = "services.json";
 
 // One whole run of the game: a world with every layer registered, the
 // services attached and the content loaded. The installation's service
-// settings file in the data folder, when present, is laid over `services`.
-// Throws engine::ContentError for bad content or a bad settings file.
-std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& settings,
-                                               services::ServiceSettings services,
-                                               const std::filesystem::path& contentDir);
+// settings file in the data folder, when present, is laid over `services`;
+// `overlay`, when given, goes last, so what a caller sets explicitly wins over
+// the file for the fields it touches. Throws engine::ContentError for bad
+// content or a bad settings file.
+std::unique_ptr<engine::World> CreateGameWorld(
+    const engine::WorldSettings& settings, services::ServiceSettings services, const std::filesystem::path& contentDir,
+    const std::function<void(services::ServiceSettings&)>& overlay = {});
 
 // Starts the game as a player would: the start-up scene (build position 0).
 void LaunchGame(engine::World& world);

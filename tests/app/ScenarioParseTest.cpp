@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -51,7 +52,9 @@ struct Good {
 };
 
 const std::vector<Good> kGood = {
-    {"set fps 30", "set fps", Op::SetFps, [](Line& l) { l.integer = 30; }},
+    {"set fps 30", "set fps", Op::SetFps, [](Line& l) { l.real = 30; }},
+    {"set fps 59.94", "set fps", Op::SetFps, [](Line& l) { l.real = 59.94; }},
+    {"set fps 10000", "set fps", Op::SetFps, [](Line& l) { l.real = 10000; }},
     {"set seed 18446744073709551615", "set seed", Op::SetSeed, [](Line& l) { l.seed = 18446744073709551615ULL; }},
     {"set seed 0", "set seed", Op::SetSeed, [](Line&) {}},
     {"set platform iphone", "set platform", Op::SetPlatform, [](Line& l) { l.platform = Platform::Iphone; }},
@@ -75,6 +78,8 @@ const std::vector<Good> kGood = {
     {"pref Volume int -2147483648", "pref", Op::Pref, [](Line& l) { l.name = "Volume", l.integer = -2147483648LL; }},
     {"pref Volume float .5", "pref", Op::Pref,
      [](Line& l) { l.name = "Volume", l.prefKind = PrefKind::Float, l.real = 0.5; }},
+    {"pref Volume float -340282346638528859811704183484516925440", "pref", Op::Pref,
+     [](Line& l) { l.name = "Volume", l.prefKind = PrefKind::Float, l.real = -FLT_MAX; }},
     {"pref Name text \"Zoë \\\"Z\\\"\"", "pref", Op::Pref,
      [](Line& l) { l.name = "Name", l.prefKind = PrefKind::Text, l.text = "Zoë \"Z\""; }},
     {"pref Name text plain", "pref", Op::Pref,
@@ -87,6 +92,7 @@ const std::vector<Good> kGood = {
     {"run 0", "run", Op::Run, [](Line&) {}},
     {"frames 0", "frames", Op::Frames, [](Line&) {}},
     {"frames 3", "frames", Op::Frames, [](Line& l) { l.integer = 3; }},
+    {"frames 100000000", "frames", Op::Frames, [](Line& l) { l.integer = 100000000; }},
     {"until scene 1_LOCATION 30", "until", Op::Until, [](Line& l) { l.name = "1_LOCATION", l.seconds = 30; }},
     {"clock +300", "clock", Op::Clock, [](Line& l) { l.integer = 300; }},
     {"clock 300", "clock", Op::Clock, [](Line& l) { l.integer = 300; }},
@@ -94,6 +100,10 @@ const std::vector<Good> kGood = {
     {"key Escape", "key", Op::Key, [](Line& l) { l.name = "Escape"; }},
     {"keydown Space", "keydown", Op::KeyDown, [](Line& l) { l.name = "Space"; }},
     {"keyup LeftShift", "keyup", Op::KeyUp, [](Line& l) { l.name = "LeftShift"; }},
+    {"key Return", "key", Op::Key, [](Line& l) { l.name = "Return"; }},
+    {"keydown RightAlt", "keydown", Op::KeyDown, [](Line& l) { l.name = "RightAlt"; }},
+    {"key R", "key", Op::Key, [](Line& l) { l.name = "R"; }},
+    {"key r", "key", Op::Key, [](Line& l) { l.name = "R"; }},
     {"button InteractionA", "button", Op::Button, [](Line& l) { l.name = "InteractionA"; }},
     {"click 960 540", "click", Op::Click, [](Line& l) { l.x = 960, l.y = 540; }},
     {"click -1.5 +2 middle", "click", Op::Click,
@@ -108,6 +118,10 @@ const std::vector<Good> kGood = {
     {"input controller", "input", Op::Input, [](Line& l) { l.input = InputMethod::Controller; }},
     {"hook OpenDoor", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor"; }},
     {"hook OpenDoor -3", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor", l.argument = int64_t{-3}; }},
+    {"hook OpenDoor 2147483647", "hook", Op::Hook,
+     [](Line& l) { l.name = "OpenDoor", l.argument = int64_t{2147483647}; }},
+    {"send Door Open -2147483648", "send", Op::Send,
+     [](Line& l) { l.object = "Door", l.name = "Open", l.argument = int64_t{-2147483648LL}; }},
     {"hook OpenDoor \"3\"", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor", l.argument = std::string("3"); }},
     {"hook OpenDoor left", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor", l.argument = std::string("left"); }},
     {"hook OpenDoor \"\"", "hook", Op::Hook, [](Line& l) { l.name = "OpenDoor", l.argument = std::string(); }},
@@ -215,8 +229,13 @@ const std::vector<Bad> kBad = {
     {"launch\nframes 2.5", "t.scn:2: 'frames' needs a whole number of frames, got '2.5'"},
     {"launch\nframes -1", "t.scn:2: 'frames' needs a whole number of frames, at least 0, got '-1'"},
     {"launch\nframes 9223372036854775808",
-     "t.scn:2: 'frames' needs a whole number of frames, at most 9223372036854775807, got '9223372036854775808'"},
-    {"set fps 0", "t.scn:1: 'set fps' needs a whole number of frames per second, at least 1, got '0'"},
+     "t.scn:2: 'frames' needs a whole number of frames, at most 100000000, got '9223372036854775808'"},
+    {"launch\nframes 100000001", "t.scn:2: 'frames' needs a whole number of frames, at most 100000000, got '100000001'"},
+    {"set fps 0", "t.scn:1: 'set fps' needs a number of frames per second, at least 1, got '0'"},
+    {"set fps 0.5", "t.scn:1: 'set fps' needs a number of frames per second, at least 1, got '0.5'"},
+    {"set fps 10000.5", "t.scn:1: 'set fps' needs a number of frames per second, at most 10000, got '10000.5'"},
+    {"set fps 9223372036854775807",
+     "t.scn:1: 'set fps' needs a number of frames per second, at most 10000, got '9223372036854775807'"},
     {"set seed -1", "t.scn:1: 'set seed' needs a whole number as the seed, at least 0, got '-1'"},
     {"set seed 18446744073709551616",
      "t.scn:1: 'set seed' needs a whole number as the seed, at most 18446744073709551615, got "
@@ -232,7 +251,27 @@ const std::vector<Bad> kBad = {
     {"launch\nlocal 3 yes", "t.scn:2: 'local' needs true or false, got 'yes'"},
     {"launch\nhook Open 1.5",
      "t.scn:2: 'hook' needs a whole number or a text as its argument (quote it for a text), got '1.5'"},
+    {"launch\nhook Open 2147483648",
+     "t.scn:2: 'hook' needs a whole number or a text as its argument, at most 2147483647, got '2147483648'"},
+    {"launch\nsend O H -2147483649",
+     "t.scn:2: 'send' needs a whole number or a text as its argument, at least -2147483648, got '-2147483649'"},
     {"pref K int 2147483648", "t.scn:1: 'pref' needs a whole number, at most 2147483647, got '2147483648'"},
+    {"pref K float 1000000000000000000000000000000000000000000000",
+     "t.scn:1: 'pref' needs a number, at most 3.4028234663852886e+38, got '1000000000000000000000000000000000000000000000'"},
+    {"pref K float -340282356779733661637539395458142568448",
+     "t.scn:1: 'pref' needs a number, at least -3.4028234663852886e+38, got "
+     "'-340282356779733661637539395458142568448'"},
+    // The preference file holds UTF-8 only.
+    {"pref K text \"a\xFF\"", "t.scn:1: 'pref' needs a text in UTF-8, got '\"a\xFF\"'"},
+    {"pref K text \"\xED\xA0\x80\"", "t.scn:1: 'pref' needs a text in UTF-8, got '\"\xED\xA0\x80\"'"},
+    {"pref \xC3 int 1", "t.scn:1: 'pref' needs a key in UTF-8, got '\xC3'"},
+    // Key names the game reads, or the documented ones.
+    {"launch\nkey Esc",
+     "t.scn:2: unknown key 'Esc' (Escape, Space, Return, LeftShift, LeftAlt, RightAlt, or a letter A to Z)"},
+    {"launch\nkeydown escape",
+     "t.scn:2: unknown key 'escape' (Escape, Space, Return, LeftShift, LeftAlt, RightAlt, or a letter A to Z)"},
+    {"launch\nkeyup F1",
+     "t.scn:2: unknown key 'F1' (Escape, Space, Return, LeftShift, LeftAlt, RightAlt, or a letter A to Z)"},
     {"pref K int 1.5", "t.scn:1: 'pref' needs a whole number, got '1.5'"},
     {"pref K float x", "t.scn:1: 'pref' needs a number, got 'x'"},
     {"pref K bool 1", "t.scn:1: 'pref' needs int, float, text or delete after the key, got 'bool'"},
@@ -280,7 +319,6 @@ const std::vector<Bad> kBad = {
     // Quoting.
     {"launch\n\nexpect log \"open", "t.scn:3: unterminated quote starting at column 12"},
     {"launch\nexpect log \"open\\\"", "t.scn:2: unterminated quote starting at column 12"},
-    {"launch\nexpect log \"a\\tb\"", "t.scn:2: unknown escape '\\t' in a quoted text (use \\\" \\\\ or \\n)"},
     {"launch\nexpect log \"a\"b", "t.scn:2: a space must follow the closing quote of '\"a\"'"},
     {"launch\nexpect log a\"b c\"",
      "t.scn:2: a quote inside the word 'a\"b' (a quoted text must start a word)"},
@@ -315,6 +353,10 @@ TEST(ScenarioParse, QuotesKeepSpacesHashesAndEscapes) {
         {"expect log \"a # not a comment\"", "a # not a comment"},
         {"expect log \"say \\\"hi\\\" \\\\ now\"", "say \"hi\" \\ now"},
         {"expect log \"two\\nlines\"", "two\nlines"},
+        // Any other backslash is kept as written.
+        {"expect log \"C:\\Windows\"", "C:\\Windows"},
+        {"expect log \"a\\tb\"", "a\\tb"},
+        {"expect log \"C:\\\\\"", "C:\\"},
         {"expect log \"\"", ""},
         {"expect log \"  padded  \"", "  padded  "},
         {"expect log \"tab\there\"", "tab\there"},
@@ -347,7 +389,7 @@ TEST(ScenarioParse, CommentsBlankLinesAndSeparatorsAreSkipped) {
     EXPECT_EQ(s.lines[0].number, 4);
     EXPECT_EQ(s.lines[0].keyword, "set fps");
     EXPECT_EQ(s.lines[0].source, "set\tfps   30");
-    EXPECT_EQ(s.lines[0].integer, 30);
+    EXPECT_EQ(s.lines[0].real, 30);
 
     EXPECT_EQ(s.lines[1].number, 5);
     EXPECT_EQ(s.lines[1].source, "launch");

@@ -1,4 +1,7 @@
 // brambleon: the headless runner.
+#include <signal.h>
+
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -11,6 +14,24 @@
 #endif
 
 namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+// Only a store: all a signal handler may safely do. The runner looks at it
+// between lines and frames. A second signal gets the default action, so a
+// run that is stuck can still be ended.
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+void CatchSignals() {
+    // A closed standard output (`| head`) ends the printing, not the run.
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 int Usage(std::ostream& to, int status) {
     to << "usage: brambleon play [--content DIR] [--data DIR] [--quiet] SCENARIO...\n"
@@ -62,5 +83,7 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) return Usage(std::cerr, 2);
     std::cout.setf(std::ios::unitbuf);
+    CatchSignals();
+    options.stop = &g_stopSignal;
     return app::RunScenarioFiles(options, files, std::cout, std::cerr);
 }

@@ -1,8 +1,11 @@
 #include "app/runner/Runner.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -11,7 +14,9 @@
 #include "app/Game.h"
 #include "app/scenario/Scenario.h"
 #include "engine/core/World.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiQueries.h"
 #include "services/Services.h"
 
@@ -27,6 +32,24 @@ struct ExpectFailed {
 
 // A line that needs a layer this content does not have (exit status 2).
 struct NotAvailable {};
+
+// A stop signal arrived: the scenario ends where it is (exit status 128 + signal).
+struct Stopped {
+    int signal;
+};
+
+// A data folder given with --data that cannot be used (exit status 2).
+struct BadDataFolder {
+    std::string why;
+};
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+    }
+    return "a signal";
+}
 
 engine::Platform ToEngine(Platform p) {
     switch (p) {
@@ -92,6 +115,14 @@ std::string Num(double v) {
     return s.str();
 }
 
+// Shortest form that reads back as the same number (no rounding to 6 digits).
+std::string Exact(double v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;  // 32 bytes hold any double's shortest form
+    return std::string(buf, end);
+}
+
 // A data folder made for one scenario and removed after it.
 class TempDir {
 public:
@@ -110,6 +141,37 @@ private:
     fs::path path_;
 };
 
+// The preference store as the game will read it at start, without what
+// reading it does in the game: an unusable file is not moved aside here (the
+// game does that when it starts, and says so), it reads as empty. The store
+// is read from a copy so the file itself is never touched.
+engine::PreferenceStore ReadPrefsUntouched(const fs::path& file) {
+    engine::PreferenceStore view;  // in memory only
+    std::optional<std::string> bytes = engine::ReadWholeFile(file);
+    if (!bytes) return view;
+    TempDir scratch;
+    const fs::path copy = scratch.Path() / file.filename();
+    std::ofstream(copy, std::ios::binary) << *bytes;
+    engine::PreferenceStore read(copy);
+    read.Load();
+    for (const std::string& key : read.Keys()) switch (read.KindOf(key)) {
+            case engine::PreferenceStore::Kind::Int: view.SetInt(key, read.GetInt(key)); break;
+            case engine::PreferenceStore::Kind::Float: view.SetFloat(key, read.GetFloat(key)); break;
+            case engine::PreferenceStore::Kind::Text: view.SetString(key, read.GetString(key)); break;
+            case engine::PreferenceStore::Kind::Absent: break;
+        }
+    return view;
+}
+
+void WritePref(engine::PreferenceStore& p, const Line& l) {
+    switch (l.prefKind) {
+        case PrefKind::Int: p.SetInt(l.name, static_cast<int>(l.integer)); break;
+        case PrefKind::Float: p.SetFloat(l.name, static_cast<float>(l.real)); break;
+        case PrefKind::Text: p.SetString(l.name, l.text); break;
+        case PrefKind::Delete: p.DeleteKey(l.name); break;
+    }
+}
+
 class ScenarioRun {
 public:
     ScenarioRun(const Scenario& scenario, const RunnerOptions& options, std::ostream& out, std::ostream& err)
@@ -117,41 +179,63 @@ public:
 
     int Run() {
         std::unique_ptr<TempDir> temp;
-        if (opt_.data) {
-            dataDir_ = *opt_.data;
-            fs::create_directories(dataDir_);
-        } else {
-            temp = std::make_unique<TempDir>();
-            dataDir_ = temp->Path();
-        }
-        settings_.dataDir = dataDir_;
-        // The world goes before its data folder does, on every way out.
-        struct EndWorld {
-            std::unique_ptr<engine::World>& w;
-            ~EndWorld() { w.reset(); }
-        } endWorld{world_};
-        for (const Line& line : sc_.lines) {
-            current_ = &line;
-            try {
-                Execute(line);
-            } catch (const ExpectFailed& f) {
-                err_ << sc_.file << ":" << line.number << ": " << line.source << ": failed: " << f.found << "\n";
-                return 1;
-            } catch (const NotAvailable&) {
-                err_ << sc_.file << ":" << line.number << ": " << line.source << ": not available in this content\n";
-                return 2;
-            } catch (const ScenarioError& e) {
-                err_ << e.what() << "\n";
-                return 2;
-            } catch (const engine::ContentError& e) {
-                err_ << "content error: " << e.what() << "\n";
-                return 2;
+        int status = 0;
+        try {
+            if (opt_.data) {
+                dataDir_ = *opt_.data;
+                std::error_code ec;
+                fs::create_directories(dataDir_, ec);
+                if (ec) throw BadDataFolder{"cannot be made: " + ec.message()};
+                if (!fs::is_directory(dataDir_, ec)) throw BadDataFolder{"is not a folder"};
+            } else {
+                temp = std::make_unique<TempDir>();
+                dataDir_ = temp->Path();
             }
+            settings_.dataDir = dataDir_;
+            for (const Line& line : sc_.lines) {
+                current_ = &line;
+                CheckStop();
+                Execute(line);
+            }
+            if (!world_) WritePendingPrefsToFile();
+        } catch (const ExpectFailed& f) {
+            err_ << Where() << ": " << current_->source << ": failed: " << f.found << "\n";
+            status = 1;
+        } catch (const NotAvailable&) {
+            err_ << Where() << ": " << current_->source << ": not available in this content\n";
+            status = 2;
+        } catch (const ScenarioError& e) {
+            err_ << e.what() << "\n";
+            status = 2;
+        } catch (const engine::ContentError& e) {
+            err_ << Where() << ": content error: " << e.what() << "\n";
+            status = 2;
+        } catch (const BadDataFolder& e) {
+            err_ << sc_.file << ": the data folder " << dataDir_.string() << " " << e.why << "\n";
+            status = 2;
+        } catch (const Stopped& s) {
+            err_ << Where() << ": stopped by " << SignalName(s.signal) << "\n";
+            status = 128 + s.signal;
+        } catch (const std::exception& e) {
+            err_ << Where() << ": " << e.what() << "\n";
+            status = 2;
         }
-        return 0;
+        // Once the scenario has stopped early, the world's teardown is not part of what it shows.
+        if (status != 0 && world_) world_->GetTrace().SetListener({});
+        // The world goes before its data folder does.
+        world_.reset();
+        return status;
     }
 
 private:
+    // "FILE:LINE", or "FILE" before the first line.
+    std::string Where() const {
+        return current_ ? sc_.file + ":" + std::to_string(current_->number) : sc_.file;
+    }
+    void CheckStop() const {
+        if (opt_.stop && *opt_.stop) throw Stopped{*opt_.stop};
+    }
+
     [[noreturn]] void Error(const std::string& why) { throw ScenarioError(sc_.file, current_->number, why); }
     [[noreturn]] void Fail(const std::string& found) { throw ExpectFailed{found}; }
 
@@ -161,20 +245,63 @@ private:
     }
 
     void StartWorld() {
-        world_ = CreateGameWorld(settings_, svc_, opt_.content);
-        if (!opt_.quiet)
-            world_->GetTrace().SetListener([this](const engine::TraceLine& l) { out_ << l.Format() << "\n"; });
+        world_ = CreateGameWorld(settings_, {}, opt_.content, [this](services::ServiceSettings& s) {
+            for (const auto& change : serviceLines_) change(s);
+        });
+        if (!opt_.quiet) {
+            // What was traced while the world was made (a preference file moved aside) comes first.
+            for (const engine::TraceLine& l : world_->GetTrace().Lines()) Print(l);
+            world_->GetTrace().SetListener([this](const engine::TraceLine& l) { Print(l); });
+        }
+        // Set-up writes go to the world's own store: after it has read its file
+        // (so the game reports a broken one) and before any object reads them.
+        // They are the scenario's set-up, not the game's doing: not traced.
+        world_->GetTrace().SetEnabled(false);
+        for (const Line* l : pendingPrefs_) WritePref(world_->Prefs(), *l);
+        world_->GetTrace().SetEnabled(true);
+        pendingPrefs_.clear();
+        preLaunchPrefs_.reset();
     }
 
-    // Preference lines before the start write the file the game will read.
-    engine::PreferenceStore& OfflinePrefs() {
-        if (!offlinePrefs_) {
-            offlinePrefs_ = std::make_unique<engine::PreferenceStore>(dataDir_ / kPreferencesFileName);
-            offlinePrefs_->Load();
-        }
-        return *offlinePrefs_;
+    void Print(const engine::TraceLine& l) {
+        if (out_) out_ << l.Format() << "\n";  // a closed output only ends the printing
     }
-    engine::PreferenceStore& Prefs() { return world_ ? world_->Prefs() : OfflinePrefs(); }
+
+    // Before the start, preference lines see the file as the game will read
+    // it, with the earlier set-up writes on top.
+    engine::PreferenceStore& Prefs() {
+        if (world_) return world_->Prefs();
+        if (!preLaunchPrefs_)
+            preLaunchPrefs_ = std::make_unique<engine::PreferenceStore>(ReadPrefsUntouched(PrefsFile()));
+        return *preLaunchPrefs_;
+    }
+    fs::path PrefsFile() const { return dataDir_ / kPreferencesFileName; }
+
+    // A scenario that never starts the game still leaves its set-up in the
+    // data folder, for the next scenario sharing it.
+    void WritePendingPrefsToFile() {
+        if (pendingPrefs_.empty()) return;
+        current_ = pendingPrefs_.back();
+        engine::PreferenceStore store(PrefsFile(), {}, [this](const std::string& warning) {
+            err_ << sc_.file << ": warning: " << warning << "\n";
+        });
+        store.Load();
+        for (const Line* l : pendingPrefs_) WritePref(store, *l);
+        if (!store.Flush()) Error("cannot write the preference file in " + dataDir_.string());
+    }
+
+    // `set stats|signin|cloud`: before the start they are laid over the
+    // installation's settings file; after it, they change only their own
+    // field of what the services run with.
+    void SetService(std::function<void(services::ServiceSettings&)> change) {
+        if (!world_) {
+            serviceLines_.push_back(std::move(change));
+            return;
+        }
+        services::ServiceSettings s = Svc().settings;
+        change(s);
+        Svc().Apply(s);
+    }
 
     void Frames(uint64_t n) {
         for (uint64_t i = 0; i < n; ++i) Step();
@@ -182,6 +309,7 @@ private:
     // Cloud work started in a frame is handed over in the next one, whatever
     // the machine's speed: a replay stays exact.
     void Step() {
+        CheckStop();
         Svc().cloud.WaitIdle();
         W().Step();
     }
@@ -190,12 +318,13 @@ private:
         if (!s) throw NotAvailable{};
         return *s;
     }
-    void ApplyServices() {
-        if (world_) Svc().Apply(svc_);
-    }
-    uint64_t FramesFor(double seconds) const {
+    uint64_t FramesFor(double seconds) {
         double fps = world_ ? world_->Settings().fps : settings_.fps;
-        return static_cast<uint64_t>(std::ceil(seconds * fps - 1e-6));
+        double frames = std::ceil(seconds * fps - 1e-6);
+        if (!(frames <= static_cast<double>(kMaxFramesPerLine)))
+            Error("that is " + Exact(frames) + " frames at " + Exact(fps) + " fps; at most " +
+                  std::to_string(kMaxFramesPerLine) + " at a time");
+        return frames > 0 ? static_cast<uint64_t>(frames) : 0;
     }
 
     size_t WindowStart() const { return markTrace_; }
@@ -205,7 +334,7 @@ private:
         switch (l.op) {
             // ------------------------------------------------ set-up
             case Op::SetFps:
-                settings_.fps = static_cast<double>(l.integer);
+                settings_.fps = l.real;
                 if (world_) world_->SetFps(settings_.fps);
                 break;
             case Op::SetSeed:
@@ -246,32 +375,24 @@ private:
                 if (world_) world_->Clock().Set(l.clock, world_->GetTime().realtimeSinceStartup);
                 break;
             case Op::SetStats:
-                svc_.statsInitialised = l.flag;
-                ApplyServices();
+                SetService([on = l.flag](services::ServiceSettings& s) { s.statsInitialised = on; });
                 break;
             case Op::SetSignin:
-                svc_.signIn = l.flag;
-                if (l.flag) svc_.userId = l.name;
-                ApplyServices();
+                SetService([on = l.flag, user = l.name](services::ServiceSettings& s) {
+                    s.signIn = on;
+                    if (on) s.userId = user;
+                });
                 break;
             case Op::SetCloud: {
                 fs::path dir = l.name;
                 if (dir.is_relative()) dir = fs::path(sc_.file).parent_path() / dir;
-                svc_.cloudDir = dir;
-                ApplyServices();
+                SetService([dir](services::ServiceSettings& s) { s.cloudDir = dir; });
                 break;
             }
-            case Op::Pref: {
-                auto& p = Prefs();
-                switch (l.prefKind) {
-                    case PrefKind::Int: p.SetInt(l.name, static_cast<int>(l.integer)); break;
-                    case PrefKind::Float: p.SetFloat(l.name, static_cast<float>(l.real)); break;
-                    case PrefKind::Text: p.SetString(l.name, l.text); break;
-                    case PrefKind::Delete: p.DeleteKey(l.name); break;
-                }
-                if (!world_ && !p.Flush() && p.Dirty()) Error("cannot write the preference file in " + dataDir_.string());
+            case Op::Pref:
+                WritePref(Prefs(), l);
+                if (!world_) pendingPrefs_.push_back(&l);
                 break;
-            }
             case Op::FileSave: {
                 fs::path from = l.name;
                 if (from.is_relative()) from = fs::path(sc_.file).parent_path() / from;
@@ -282,13 +403,11 @@ private:
             }
             // ------------------------------------------------ running
             case Op::Launch:
-                offlinePrefs_.reset();
                 StartWorld();
                 LaunchGame(*world_);
                 break;
             case Op::Load:
                 if (!world_) {
-                    offlinePrefs_.reset();
                     StartWorld();
                     if (!StartGameIn(*world_, l.name)) Error("no scene \"" + l.name + "\" in this content");
                 } else {
@@ -300,6 +419,7 @@ private:
             case Op::Run: Frames(FramesFor(l.seconds)); break;
             case Op::Frames: Frames(static_cast<uint64_t>(l.integer)); break;
             case Op::Until: {
+                if (!W().FindSceneDef(l.name)) Error("no scene \"" + l.name + "\" in this content");
                 uint64_t limit = FramesFor(l.seconds);
                 for (uint64_t i = 0; W().ActiveSceneName() != l.name; ++i) {
                     if (i >= limit)
@@ -309,7 +429,16 @@ private:
                 }
                 break;
             }
-            case Op::Clock: W().Clock().Advance(l.integer); break;
+            case Op::Clock: {
+                // Dates the clock can show: 0001-01-01T00:00:00 to 9999-12-31T23:59:59.
+                static const int64_t last = engine::DateTime{9999, 12, 31, 23, 59, 59}.ToSeconds();
+                const int64_t now = W().Clock().NowSeconds(W().GetTime().realtimeSinceStartup);
+                if (l.integer < -now || l.integer > last - now)
+                    Error("moving the wall clock " + std::to_string(l.integer) + " s from " + W().Now().ToIso() +
+                          " leaves the dates it can show (years 1 to 9999)");
+                W().Clock().Advance(l.integer);
+                break;
+            }
             // ------------------------------------------------ input
             case Op::Key: W().GetInput().QueueKeyTap(l.name); break;
             case Op::KeyDown: W().GetInput().QueueKey(l.name, true); break;
@@ -341,7 +470,8 @@ private:
             case Op::Send: {
                 engine::Object* o = W().FindObject(l.object);
                 if (!o) Error("no object \"" + l.object + "\" in the loaded scenes");
-                o->SendMessage(l.name, Arg(l.argument));
+                if (!o->SendMessage(l.name, Arg(l.argument)))
+                    Error("no component of \"" + l.object + "\" has a handler \"" + l.name + "\"");
                 break;
             }
             case Op::Sequence:
@@ -355,8 +485,14 @@ private:
                 break;
             case Op::State: adventure::Framework::Of(W()).SetGameState(ToFramework(l.state)); break;
             case Op::Dialog: {
-                auto answer = services::ParseDialogAnswer(Name(l.answer));
-                if (!answer || !Svc().dialogs.Answer(*answer)) Fail("no open dialog with that button");
+                // Answering is an action, not an expectation: a dialog that isn't there is a scenario error.
+                const services::DialogAnswer answer = *services::ParseDialogAnswer(Name(l.answer));
+                auto open = Svc().dialogs.OpenDialog();
+                if (!open) Error("no native dialog is open");
+                bool has = false;
+                for (const auto& [button, label] : open->buttons) has = has || button == answer;
+                if (!has) Error("the open dialog has no " + std::string(Name(l.answer)) + " button");
+                Svc().dialogs.Answer(answer);
                 break;
             }
             case Op::Mark: markTrace_ = W().GetTrace().Lines().size(); break;
@@ -402,15 +538,18 @@ private:
             case Op::ExpectSound:
             case Op::ExpectNoSound: {
                 std::string prefix = "sound " + l.name + " on ";
-                const engine::TraceLine* hit = FindTrace([&](const std::string& t) { return t.starts_with(prefix); });
+                const engine::TraceLine* hit =
+                    FindTrace([&](const engine::TraceLine& t) { return t.text.starts_with(prefix); });
                 if (l.op == Op::ExpectSound && !hit) Fail("not started" + RecentSounds());
                 if (l.op == Op::ExpectNoSound && hit) Fail(hit->Format());
                 break;
             }
             case Op::ExpectTrace:
             case Op::ExpectNoTrace: {
-                const engine::TraceLine* hit =
-                    FindTrace([&](const std::string& t) { return t.find(l.text) != std::string::npos; });
+                // The text alone or the whole line as printed, stamp included.
+                const engine::TraceLine* hit = FindTrace([&](const engine::TraceLine& t) {
+                    return t.text.find(l.text) != std::string::npos || t.Format().find(l.text) != std::string::npos;
+                });
                 if (l.op == Op::ExpectTrace && !hit) Fail("no trace line containing it");
                 if (l.op == Op::ExpectNoTrace && hit) Fail(hit->Format());
                 break;
@@ -450,7 +589,7 @@ private:
     const engine::TraceLine* FindTrace(Pred pred) {
         const auto& lines = TraceLines();
         for (size_t i = WindowStart(); i < lines.size(); ++i)
-            if (pred(lines[i].text)) return &lines[i];
+            if (pred(lines[i])) return &lines[i];
         return nullptr;
     }
 
@@ -481,7 +620,9 @@ private:
     void Tap(const std::string& name) {
         engine::Object* o = W().FindObject(name, false);
         if (!o) Error("no active object \"" + name + "\" to tap");
-        Click(engine::ScreenCenterOf(*o), 0);
+        auto rect = engine::RectTransform::ScreenRectOf(*o);
+        if (!rect) Error("\"" + name + "\" is not an interface element, so it has no place on the screen to tap");
+        Click(rect->Center(), 0);
     }
 
     void ExpectText(const Line& l) {
@@ -514,8 +655,8 @@ private:
             found = p.GetFloat(l.name);
         else
             Fail(Describe(p, l.name));
-        // Floats are stored as floats: compare at float precision.
-        if (kind == engine::PreferenceStore::Kind::Float) want = static_cast<float>(want);
+        // Floats are stored as floats: compare at float precision (a number no float can hold stays as it is).
+        if (kind == engine::PreferenceStore::Kind::Float && std::abs(want) <= FLT_MAX) want = static_cast<float>(want);
         if (!Compares(found, l.compare, want)) Fail(Describe(p, l.name));
     }
 
@@ -536,8 +677,9 @@ private:
     const Line* current_ = nullptr;
     fs::path dataDir_;
     engine::WorldSettings settings_;
-    services::ServiceSettings svc_;
-    std::unique_ptr<engine::PreferenceStore> offlinePrefs_;
+    std::vector<std::function<void(services::ServiceSettings&)>> serviceLines_;  // before the start
+    std::vector<const Line*> pendingPrefs_;                      // pref lines before the start
+    std::unique_ptr<engine::PreferenceStore> preLaunchPrefs_;    // what they see meanwhile
     std::unique_ptr<engine::World> world_;
     size_t markTrace_ = 0;
 };
@@ -558,7 +700,7 @@ int RunScenarioText(const RunnerOptions& options, const std::string& text, const
     try {
         return ScenarioRun(sc, options, out, err).Run();
     } catch (const engine::ContentError& e) {
-        err << "content error: " << e.what() << "\n";
+        err << fileName << ": content error: " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
         err << fileName << ": " << e.what() << "\n";
@@ -570,6 +712,7 @@ int RunScenarioFiles(const RunnerOptions& options, const std::vector<std::string
                      std::ostream& err) {
     int status = 0;
     for (const auto& f : files) {
+        if (options.stop && *options.stop) return 128 + *options.stop;
         std::ifstream in(f);
         if (!in) {
             err << f << ": cannot be read\n";
@@ -578,7 +721,9 @@ int RunScenarioFiles(const RunnerOptions& options, const std::vector<std::string
         }
         std::stringstream text;
         text << in.rdbuf();
-        status = Worst(status, RunScenarioText(options, text.str(), f, out, err));
+        int one = RunScenarioText(options, text.str(), f, out, err);
+        if (one > 128) return one;  // stopped by a signal: the files after it are not played
+        status = Worst(status, one);
     }
     return status;
 }

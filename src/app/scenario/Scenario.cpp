@@ -1,6 +1,8 @@
 #include "app/scenario/Scenario.h"
 
 #include <charconv>
+#include <cfloat>
+#include <cmath>
 #include <limits>
 #include <span>
 
@@ -88,10 +90,11 @@ std::string_view Tokenize(std::string_view line, std::vector<Token>& out) {
                 if (c == '\\') {
                     if (i + 1 >= n) Fail("unterminated quote starting at column " + std::to_string(start + 1));
                     char e = line[i + 1];
-                    // \n as well, so a text copied out of a trace line means the same here.
+                    // The escapes trace lines use, so a text copied out of one means the
+                    // same here; any other backslash is an ordinary character (C:\Windows).
                     if (e == '"' || e == '\\') t.text += e;
                     else if (e == 'n') t.text += '\n';
-                    else Fail("unknown escape '\\" + std::string(1, e) + "' in a quoted text (use \\\" \\\\ or \\n)");
+                    else t.text += {c, e};
                     i += 2;
                     continue;
                 }
@@ -192,6 +195,9 @@ public:
     }
 
     double Number(size_t i, std::string_view what, bool nonNegative = false) const {
+        return Number(i, what, nonNegative ? 0.0 : -HUGE_VAL, HUGE_VAL);
+    }
+    double Number(size_t i, std::string_view what, double min, double max) const {
         const Token& t = tokens_[i];
         if (t.quoted || !IsDecimal(t.text, true)) Needs(what, i);
         std::string_view digits = t.text;
@@ -201,11 +207,18 @@ public:
         if (ec == std::errc::result_out_of_range)
             Fail(Q(keyword_) + " needs " + std::string(what) + ", got " + Q(t.raw) + " (out of range)");
         if (ec != std::errc() || end != digits.data() + digits.size()) Needs(what, i);
-        if (nonNegative && v < 0) Below(what, i, "0");
+        if (v < min) Below(what, i, Shown(min));
+        if (v > max) Above(what, i, Shown(max));
         return v;
     }
 
 private:
+    static std::string Shown(double v) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        (void)ec;  // 32 bytes hold any double's shortest form
+        return std::string(buf, end);
+    }
     [[noreturn]] void Below(std::string_view what, size_t i, const std::string& min) const {
         Fail(Q(keyword_) + " needs " + std::string(what) + ", at least " + min + ", got " + Q(tokens_[i].raw));
     }
@@ -218,6 +231,44 @@ private:
 };
 
 // ---- argument shapes shared by several commands -------------------------------
+
+// The preference file holds only UTF-8; anything else could never be stored.
+bool IsValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (len == 0 || s.size() - i < len) return false;
+        uint32_t cp = len == 1 ? c : c & (0x7Fu >> len);
+        for (size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (cc & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates, past U+10FFFF.
+        if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string Utf8(const Args& a, std::string text, size_t i, std::string_view what) {
+    if (!IsValidUtf8(text)) Fail(Q(a.Keyword()) + " needs " + std::string(what) + " in UTF-8, got " + Q(a.At(i).raw));
+    return text;
+}
+
+// The keys the game reads, and the rest of the documented list: a name no
+// one reads would make a line that quietly does nothing.
+constexpr std::string_view kKeys[] = {"Escape", "Space", "Return", "LeftShift", "LeftAlt", "RightAlt"};
+
+void ParseKey(const Args& a, Line& l) {
+    l.name = a.Name(0, "a key name");
+    if (l.name.size() == 1 && l.name[0] >= 'a' && l.name[0] <= 'z') l.name[0] = static_cast<char>(l.name[0] - 'a' + 'A');
+    if (l.name.size() == 1 && l.name[0] >= 'A' && l.name[0] <= 'Z') return;
+    for (std::string_view k : kKeys)
+        if (l.name == k) return;
+    Fail("unknown key " + Q(a.At(0).raw) + " (Escape, Space, Return, LeftShift, LeftAlt, RightAlt, or a letter A to Z)");
+}
 
 void ParseSize(const Args& a, Line& l) {
     const std::string& s = a.At(0).text;
@@ -274,7 +325,10 @@ Argument ParseArgument(const Args& a, size_t i) {
     if (i >= a.Count()) return std::monostate{};
     const Token& t = a.At(i);
     if (t.quoted) return t.text;
-    if (IsDecimal(t.text, false)) return a.Integer<int64_t>(i, "a whole number or a text as its argument");
+    // Handlers take an int: a wider number would be cut.
+    if (IsDecimal(t.text, false))
+        return a.Integer<int64_t>(i, "a whole number or a text as its argument", std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::max());
     if (IsDecimal(t.text, true)) a.Needs("a whole number or a text as its argument (quote it for a text)", i);
     return t.text;
 }
@@ -306,8 +360,8 @@ struct Command {
 void None(const Args&, Line&) {}
 
 const Command kCommands[] = {
-    {"set fps", "N", 1, 1, false, Op::SetFps,
-     [](const Args& a, Line& l) { l.integer = a.Integer<int64_t>(0, "a whole number of frames per second", 1); }},
+    {"set fps", "FPS", 1, 1, false, Op::SetFps,
+     [](const Args& a, Line& l) { l.real = a.Number(0, "a number of frames per second", 1, kMaxFps); }},
     {"set seed", "N", 1, 1, false, Op::SetSeed,
      [](const Args& a, Line& l) { l.seed = a.Integer<uint64_t>(0, "a whole number as the seed"); }},
     {"set platform", "NAME", 1, 1, false, Op::SetPlatform,
@@ -331,7 +385,7 @@ const Command kCommands[] = {
     {"set cloud", "DIR", 1, 1, false, Op::SetCloud, [](const Args& a, Line& l) { l.name = a.Name(0, "a folder"); }},
     {"pref", "KEY int N | KEY float F | KEY text TEXT | KEY delete", 2, 3, false, Op::Pref,
      [](const Args& a, Line& l) {
-         l.name = a.Name(0, "a preference key");
+         l.name = Utf8(a, a.Name(0, "a preference key"), 0, "a key");
          if (a.Is(1, "delete")) {
              l.prefKind = PrefKind::Delete;
              if (a.Count() > 2) Fail("'pref' KEY delete takes nothing after delete, got " + Q(a.At(2).raw));
@@ -346,9 +400,10 @@ const Command kCommands[] = {
              l.integer = a.Integer<int64_t>(2, "a whole number", std::numeric_limits<int32_t>::min(),
                                             std::numeric_limits<int32_t>::max());
          else if (l.prefKind == PrefKind::Float)
-             l.real = a.Number(2, "a number");
+             // Stored as a float: a larger number would become infinity.
+             l.real = a.Number(2, "a number", -FLT_MAX, FLT_MAX);
          else
-             l.text = a.Text(2);
+             l.text = Utf8(a, a.Text(2), 2, "a text");
      }},
     {"file save", "FROM", 1, 1, false, Op::FileSave,
      [](const Args& a, Line& l) { l.name = a.Name(0, "a file to copy from"); }},
@@ -358,7 +413,7 @@ const Command kCommands[] = {
     {"run", "SECONDS", 1, 1, true, Op::Run,
      [](const Args& a, Line& l) { l.seconds = a.Number(0, "a number of seconds", true); }},
     {"frames", "N", 1, 1, true, Op::Frames,
-     [](const Args& a, Line& l) { l.integer = a.Integer<int64_t>(0, "a whole number of frames", 0); }},
+     [](const Args& a, Line& l) { l.integer = a.Integer<int64_t>(0, "a whole number of frames", 0, kMaxFramesPerLine); }},
     {"until", "scene NAME SECONDS", 3, 3, true, Op::Until,
      [](const Args& a, Line& l) {
          if (!a.Is(0, "scene")) a.Needs("'scene' as its first word", 0);
@@ -368,9 +423,9 @@ const Command kCommands[] = {
     {"clock", "+SECONDS", 1, 1, true, Op::Clock,
      [](const Args& a, Line& l) { l.integer = a.Integer<int64_t>(0, "a whole number of seconds, like +300"); }},
 
-    {"key", "NAME", 1, 1, true, Op::Key, [](const Args& a, Line& l) { l.name = a.Name(0, "a key name"); }},
-    {"keydown", "NAME", 1, 1, true, Op::KeyDown, [](const Args& a, Line& l) { l.name = a.Name(0, "a key name"); }},
-    {"keyup", "NAME", 1, 1, true, Op::KeyUp, [](const Args& a, Line& l) { l.name = a.Name(0, "a key name"); }},
+    {"key", "NAME", 1, 1, true, Op::Key, ParseKey},
+    {"keydown", "NAME", 1, 1, true, Op::KeyDown, ParseKey},
+    {"keyup", "NAME", 1, 1, true, Op::KeyUp, ParseKey},
     {"button", "NAME", 1, 1, true, Op::Button,
      [](const Args& a, Line& l) { l.name = a.Name(0, "an input button name"); }},
     {"click", "X Y [left|right|middle]", 2, 3, true, Op::Click,

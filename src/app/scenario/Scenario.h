@@ -30,6 +30,10 @@ enum class Op {
     ExpectText, ExpectSave, ExpectAchievement, ExpectStat, ExpectGamestate, ExpectFramework,
 };
 
+// Limits that keep a line from asking for an unending run.
+inline constexpr double kMaxFps = 10000;
+inline constexpr int64_t kMaxFramesPerLine = 100'000'000;  // for run, until and frames
+
 enum class Platform { Desktop, Android, Ios, Iphone };
 enum class Orientation { LandscapeLeft, LandscapeRight, Portrait };
 enum class InputMethod { Mouse, Touch, Controller };
@@ -60,7 +64,7 @@ using Expected = std::variant<double, std::string>;
 
 // One command. Only the fields its op uses are set; the rest keep their defaults.
 //
-//   SetFps            integer (> 0)
+//   SetFps            real (1 to kMaxFps)
 //   SetSeed           seed
 //   SetPlatform       platform
 //   SetOs             text
@@ -72,15 +76,16 @@ using Expected = std::variant<double, std::string>;
 //   SetStats          flag (on)
 //   SetSignin         flag (on), name (the user when on)
 //   SetCloud          name (the folder)
-//   Pref              name (the key), prefKind, then integer (Int, 32-bit range) | real (Float) | text (Text)
+//   Pref              name (the key, UTF-8), prefKind, then integer (Int, 32-bit range) | real (Float, within
+//                     a float's range) | text (Text, UTF-8)
 //   FileSave          name (the file to copy from)
 //   Launch            -
 //   Load              name (the scene), flag (true: this line starts the game, it came before any start)
 //   Run               seconds (>= 0)
-//   Frames            integer (>= 0)
+//   Frames            integer (0 to kMaxFramesPerLine)
 //   Until             name (the scene), seconds (>= 0, the limit)
 //   Clock             integer (signed seconds to move the wall clock)
-//   Key/KeyDown/KeyUp name (the key, not checked here: the runner knows the key names)
+//   Key/KeyDown/KeyUp name (a known key; a single lowercase letter is given as its capital)
 //   Button            name
 //   Click             x, y, button
 //   Press/Move        x, y
@@ -88,7 +93,7 @@ using Expected = std::variant<double, std::string>;
 //   Touches           touches (possibly empty)
 //   Tap               object
 //   Input             input
-//   Hook              name, argument
+//   Hook              name, argument (a number within 32-bit range)
 //   Send              object, name (the handler), argument
 //   Sequence          name
 //   Global/Local      integer (the index, >= 0), flag (the value)
