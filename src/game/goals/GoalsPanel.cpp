@@ -286,6 +286,7 @@ engine::Routine GoalsPanel::ShowRoutine(bool isUserAction) {
     isProcessing_ = false;
     isOpened_ = true;
     adventure::Framework::Of(world).SetGlobal(GlobalVariableId, true);
+    world.GetTrace().Add("goals list opened");
 }
 
 void GoalsPanel::Hide() {
@@ -338,6 +339,7 @@ engine::Routine GoalsPanel::HideRoutine() {
     isProcessing_ = false;
     isOpened_ = false;
     adventure::Framework::Of(world).SetGlobal(GlobalVariableId, false);
+    world.GetTrace().Add("goals list closed");
 }
 
 engine::Routine GoalsPanel::SetContentState(bool state, float delay) {
@@ -402,6 +404,7 @@ engine::Routine GoalsPanel::CompleteGoalRoutine(int goalIndex) {
     const bool failed = goalIndex > 9;
     if (GoalItemView* card = completedGoalItem.Get()) card->InitCompletedGoal(goalIndex, failed, false);
     if (engine::Object* o = completePanel.Get()) o->SetActive(true);
+    Presenting(goalIndex, failed ? "failed" : "done");
     if (GoalItemView* card = completedGoalItem.Get()) {
         engine::Routine presentation = card->CompleteRoutine(failed);
         co_await presentation;
@@ -409,6 +412,7 @@ engine::Routine GoalsPanel::CompleteGoalRoutine(int goalIndex) {
 
     const int next = goalIndex + 1;
     SetCurrentGoalIndex(next);
+    Presenting(next, "ready");
     if (GoalItemView* card = completedGoalItem.Get()) {
         card->InitCompletedGoal(next, next > 9, false);
         engine::Routine presentation = card->StartGoalRoutine(true);
@@ -438,10 +442,12 @@ engine::Routine GoalsPanel::StartGoalRoutine(int goalIndex) {
     // The final goal comes first, locked; then the new goal, ready.
     if (GoalItemView* card = completedGoalItem.Get()) card->InitCompletedGoal(10, true, true);
     if (engine::Object* o = completePanel.Get()) o->SetActive(true);
+    Presenting(10, "locked");
     if (GoalItemView* card = completedGoalItem.Get()) {
         engine::Routine presentation = card->StartGoalRoutine(false);
         co_await presentation;
     }
+    Presenting(goalIndex, "ready");
     if (GoalItemView* card = completedGoalItem.Get()) {
         card->InitCompletedGoal(goalIndex, false, true);
         engine::Routine presentation = card->StartGoalRoutine(true);
@@ -450,6 +456,10 @@ engine::Routine GoalsPanel::StartGoalRoutine(int goalIndex) {
 
     co_await engine::Seconds(0.1);
     AfterPresentation();
+}
+
+void GoalsPanel::Presenting(int goalIndex, const char* how) {
+    GetWorld().GetTrace().Add("goal " + std::to_string(goalIndex) + " presented " + how);
 }
 
 void GoalsPanel::AfterPresentation() {

@@ -113,6 +113,8 @@ private:
     engine::Routine CompleteGoalRoutine(int goalIndex);
     engine::Routine StartGoalRoutine(int goalIndex);
     void AfterPresentation();
+    // The trace line "goal K presented done|failed|ready|locked".
+    void Presenting(int goalIndex, const char* how);
     void OnActiveSceneChanged(const std::string& newScene);
     void OnItemProcessingShowing(int goalIndex);
     // Where the strip's content goes so that card `goalIndex` comes into view;
