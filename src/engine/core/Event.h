@@ -58,7 +58,16 @@ public:
     }
 
     void Invoke(Args... args) {
-        ++depth_;
+        // Undone however the call ends, a throwing listener included, so
+        // removed listeners are still swept away afterwards.
+        struct Depth {
+            Event& e;
+            explicit Depth(Event& ev) : e(ev) { ++e.depth_; }
+            ~Depth() {
+                --e.depth_;
+                e.Compact();
+            }
+        } depth(*this);
         const size_t n = entries_.size();
         for (size_t i = 0; i < n; ++i) {
             if (!Live(entries_[i])) continue;
@@ -66,8 +75,6 @@ public:
             auto fn = entries_[i].fn;
             fn(args...);
         }
-        --depth_;
-        Compact();
     }
 
 private:

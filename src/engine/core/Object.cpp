@@ -28,6 +28,10 @@ void Object::UpdateActiveInHierarchy(bool parentActive) {
 
 void Object::SetParent(Object* parent) {
     if (parent == parent_ || parent == this || destroyed_) return;
+    if (parent && (parent->destroyed_ || parent->dying_)) {
+        world_->GetLog().Warning(name_ + " not moved under " + parent->name_ + ", which is being destroyed");
+        return;
+    }
     for (Object* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
     Vec3 worldPos = Position();

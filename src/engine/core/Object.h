@@ -104,6 +104,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
+    bool dying_ = false;  // its destruction has begun
 };
 
 template <class T>

@@ -19,7 +19,9 @@ public:
     // Integer in [lo, hi), like a designer's "random index"; lo when the range is empty.
     int RangeInt(int lo, int hi) {
         if (hi <= lo) return lo;
-        return lo + static_cast<int>(gen_() % static_cast<uint64_t>(hi - lo));
+        // In 64 bits: the span of two ints does not fit one.
+        const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - static_cast<int64_t>(lo));
+        return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(gen_() % span));
     }
 
 private:

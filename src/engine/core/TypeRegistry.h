@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -76,6 +78,13 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static void Read(V& out, const Json& j, FieldContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + JsonKind(j));
+        // Out of the field's range is a wrong value, not one to wrap around.
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<V>::max())
+                              : (j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<V>::min()) &&
+                                 (std::is_unsigned_v<V> ||
+                                  j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<V>::max())));
+        if (!fits) ctx.Fail("integer " + j.dump() + " is out of range");
         out = j.get<V>();
     }
 };
@@ -84,7 +93,10 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void Read(V& out, const Json& j, FieldContext& ctx) {
         if (!j.is_number()) ctx.Fail("expected a number, got " + JsonKind(j));
-        out = j.get<V>();
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
+            ctx.Fail("number " + j.dump() + " is out of range");
+        out = static_cast<V>(d);
     }
 };
 

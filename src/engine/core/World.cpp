@@ -50,6 +50,8 @@ World::World(WorldSettings settings) : settings_(std::move(settings)), rng_(sett
 }
 
 World::~World() {
+    // Another world that was current stays current once this one is gone.
+    World* const previous = g_current == this ? nullptr : g_current;
     g_current = this;
     // Exit: every live object gets its disable and destroy hooks, then the
     // preferences are written one last time.
@@ -65,7 +67,7 @@ World::~World() {
     objects_.clear();
     scenes_.clear();
     for (auto it = sharedOrder_.rbegin(); it != sharedOrder_.rend(); ++it) shared_.erase(*it);
-    if (g_current == this) g_current = nullptr;
+    g_current = previous;
 }
 
 World* World::Current() { return g_current; }
@@ -317,6 +319,10 @@ Object& World::NewObject(const std::string& name, Scene& scene, Object* parent) 
 }
 
 Object& World::CreateObject(const std::string& name, Object* parent) {
+    if (parent && (parent->destroyed_ || parent->dying_)) {
+        log_.Warning("object \"" + name + "\" not made under " + parent->Name() + ", which is being destroyed");
+        parent = nullptr;
+    }
     Scene* scene = parent ? parent->scene_ : activeScene_;
     if (!scene) {
         // Code running before any scene was loaded (tests, tools) gets one.
@@ -384,10 +390,11 @@ void World::OnActivated(Object& o) {
         }
         if (!c.destroyed_) QueueStart(c);
     }
-    for (size_t i = 0; i < o.children_.size(); ++i) {
-        Object* ch = o.children_[i];
-        if (ch->activeInHierarchy_) OnActivated(*ch);
-    }
+    // A snapshot: a child's hook may destroy or move a child, and the
+    // siblings after it must still wake.
+    const std::vector<Object*> children = o.children_;
+    for (Object* ch : children)
+        if (!ch->destroyed_ && ch->parent_ == &o && ch->activeInHierarchy_) OnActivated(*ch);
 }
 
 void World::OnDeactivated(Object& o) {
@@ -399,7 +406,9 @@ void World::OnDeactivated(Object& o) {
         }
         routines_.StopAllOf(&c);
     }
-    for (size_t i = 0; i < o.children_.size(); ++i) OnDeactivated(*o.children_[i]);
+    const std::vector<Object*> children = o.children_;
+    for (Object* ch : children)
+        if (!ch->destroyed_ && ch->parent_ == &o) OnDeactivated(*ch);
 }
 
 void World::OnComponentEnabled(Component& c, bool on) {
@@ -415,27 +424,32 @@ void World::OnComponentEnabled(Component& c, bool on) {
 }
 
 void World::DestroyTree(Object& root, bool hooks) {
-    if (root.destroyed_) return;
+    if (root.destroyed_ || root.dying_) return;
     std::vector<Object*> all;
     std::function<void(Object&)> collect = [&](Object& o) {
+        o.dying_ = true;  // takes no new children from here on
         all.push_back(&o);
         for (auto* ch : o.children_) collect(*ch);
     };
     collect(root);
+    // By index: a hook may add a component to its own dying object, which
+    // then goes with it.
     for (auto* o : all) {
-        for (auto& c : o->components_) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
             if (hooks && c->enableCalled_) {
                 c->enableCalled_ = false;
                 CallHook(*c, &Component::OnDisable, "OnDisable");
             }
-            routines_.StopAllOf(c.get());
+            routines_.StopAllOf(c);
         }
     }
     for (auto* o : all) {
-        for (auto& c : o->components_) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
             if (c->destroyed_) continue;
             if (hooks && c->created_) CallHook(*c, &Component::OnDestroy, "OnDestroy");
-            routines_.StopAllOf(c.get());
+            routines_.StopAllOf(c);
             c->destroyed_ = true;
             c->Kill();
         }
@@ -608,7 +622,13 @@ void World::ApplyPendingLoad() {
     for (auto* r : roots)
         if (r->activeInHierarchy_ && !r->destroyed_) OnActivated(*r);
     trace_.Add("scene " + s->name_);
-    activeSceneChanged_.Invoke(old, s->Ref());
+    try {
+        activeSceneChanged_.Invoke(old, s->Ref());
+    } catch (const std::exception& e) {
+        log_.Error(std::string("a listener of the scene change failed: ") + e.what());
+    } catch (...) {
+        log_.Error("a listener of the scene change failed");
+    }
     anyDestroyed_ = true;  // the old scenes go in this frame's clean-up
     Cleanup();
 }
@@ -671,6 +691,8 @@ void World::Step() {
             fn();
         } catch (const std::exception& e) {
             log_.Error(std::string("service callback failed: ") + e.what());
+        } catch (...) {
+            log_.Error("service callback failed");
         }
     }
     draining_.clear();
@@ -682,6 +704,8 @@ void World::Step() {
             c->OnFrame();
         } catch (const std::exception& e) {
             log_.Error(c->TypeName() + ".OnFrame on " + c->object_->Path() + " failed: " + e.what());
+        } catch (...) {
+            log_.Error(c->TypeName() + ".OnFrame on " + c->object_->Path() + " failed");
         }
     }
     routines_.ResumeDue();  // 6

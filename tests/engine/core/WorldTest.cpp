@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <memory>
+
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -198,6 +202,94 @@ TEST(World, HookExceptionsAreLoggedNotThrown) {
     EXPECT_EQ(w.GetLog().Lines().back().text, "Thrower.OnFrame on t failed: boom");
 }
 
+TEST(World, AnythingThrownFromAFrameOrASceneChangeListenerStaysInside) {
+    struct Odd : Component {
+        static void Describe(TypeBuilder<Odd>&) {}
+        void OnFrame() override { throw 42; }
+    };
+    World w;
+    w.Types().Register<Odd>("Odd");
+    w.CreateObject("odd").AddComponent<Odd>();
+    w.AddSceneDef(Def("S", 0, "[]"));
+    int heard = 0;
+    w.ActiveSceneChanged().Add([](const SceneRef&, const SceneRef&) { throw std::runtime_error("no"); });
+    const ListenerId later = w.ActiveSceneChanged().Add([&heard](const SceneRef&, const SceneRef&) { ++heard; });
+    w.LoadScene("S");
+    EXPECT_NO_THROW(w.Step());
+    EXPECT_NO_THROW(w.Step());
+    EXPECT_EQ(heard, 0) << "the throwing listener ends that notice";
+    // The notice is still usable: a removed listener really goes.
+    w.ActiveSceneChanged().Remove(later);
+    EXPECT_EQ(w.ActiveSceneChanged().Count(), 1u);
+}
+
+TEST(World, HooksThatDestroyOrMoveObjectsLeaveNoSiblingBehind) {
+    // Destroys its own object in a hook, as a second singleton does.
+    struct SelfDestroy : Component {
+        bool onDisable = false;
+        static void Describe(TypeBuilder<SelfDestroy>& d) { d.Field("onDisable", &SelfDestroy::onDisable); }
+        void OnCreate() override {
+            if (!onDisable) GetWorld().Destroy(GetObject());
+        }
+        void OnDisable() override {
+            if (onDisable) GetWorld().Destroy(GetObject());
+        }
+    };
+    World w;
+    RegisterTypes(w);
+    w.Types().Register<SelfDestroy>("SelfDestroy");
+    w.AddSceneDef(Def("S", 0, R"([{"name":"root","components":[],"children":[
+        {"name":"dup","components":[{"type":"SelfDestroy"}]},
+        {"name":"sib","components":[{"type":"Recorder"}]},
+        {"name":"quitter","components":[{"type":"SelfDestroy","onDisable":true}]},
+        {"name":"last","components":[{"type":"Recorder"}]}]}])"));
+    w.LoadScene("S");
+    w.Step();
+    Journal woke = Take(w);
+    EXPECT_NE(std::find(woke.begin(), woke.end(), "sib.start"), woke.end());
+    EXPECT_NE(std::find(woke.begin(), woke.end(), "last.start"), woke.end());
+    w.FindObject("root")->SetActive(false);
+    Journal slept = Take(w);
+    EXPECT_NE(std::find(slept.begin(), slept.end(), "last.disable"), slept.end());
+}
+
+TEST(World, NothingIsAddedToAnObjectOnItsWayOut) {
+    // Adds to its own object, and makes a child under it, while it goes.
+    struct Clinger : Component {
+        static void Describe(TypeBuilder<Clinger>&) {}
+        void OnDisable() override {
+            for (int i = 0; i < 8; ++i) GetObject().AddComponent<Plain>();
+            kid = &GetWorld().CreateObject("kid", &GetObject());
+        }
+        Object* kid = nullptr;
+    };
+    World w;
+    RegisterTypes(w);
+    w.Types().Register<Clinger>("Clinger");
+    Object& dying = w.CreateObject("dying");
+    Object& dead = w.CreateObject("dead");
+    auto& clinger = dying.AddComponent<Clinger>();
+    w.Step();
+    w.Destroy(dying);
+    EXPECT_EQ(w.FindFirst<Plain>(), nullptr) << "what it added went with it";
+    ASSERT_NE(clinger.kid, nullptr);
+    EXPECT_EQ(clinger.kid->Parent(), nullptr) << "made at the root instead, with a warning";
+    Object& orphan = w.CreateObject("orphan");
+    w.Destroy(dead);
+    orphan.SetParent(&dead);
+    EXPECT_EQ(orphan.Parent(), nullptr);
+    w.Step();
+    EXPECT_EQ(orphan.Path(), "orphan");
+}
+
+TEST(World, DestroyingOneWorldLeavesAnotherCurrent) {
+    World a;
+    auto b = std::make_unique<World>();
+    a.MakeCurrent();
+    b.reset();
+    EXPECT_EQ(World::Current(), &a);
+}
+
 TEST(World, HandlersByNameWithArgumentsAndMissingReceiverWarns) {
     struct Counter : Component {
         int total = 0;
@@ -231,4 +323,14 @@ TEST(World, TraceLinesCarryTimeAndFrame) {
     EXPECT_EQ(w.GetTrace().Lines().back().Format(), "[12.183 f731] sound openSound on PausePanel");
     w.GetLog().Warning("say \"hi\"");
     EXPECT_EQ(w.GetTrace().Lines().back().text, "log warning \"say \\\"hi\\\"\"");
+}
+
+TEST(Random, RangeIntCoversTheWholeIntSpanWithoutOverflow) {
+    World w;
+    for (int i = 0; i < 200; ++i) {
+        const int v = w.Rng().RangeInt(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        EXPECT_LT(v, std::numeric_limits<int>::max());
+    }
+    EXPECT_EQ(w.Rng().RangeInt(5, 5), 5);
+    EXPECT_EQ(w.Rng().RangeInt(-3, -2), -3);
 }
