@@ -70,7 +70,14 @@ void RoutineScheduler::Register(Routine::promise_type& p, Component* owner) {
     p.owner = owner;
     p.id = ++nextId_;
     if (owner) ++owner->liveRoutines_;
+    if (p.self == owner) p.self = nullptr;  // one tie is enough
+    if (p.self) ++p.self->liveRoutines_;
     list_.push_back(&p);
+}
+
+void RoutineScheduler::Unregister(Routine::promise_type& p) {
+    if (p.owner) --p.owner->liveRoutines_;
+    if (p.self) --p.self->liveRoutines_;
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
@@ -133,6 +140,23 @@ void RoutineScheduler::StopAllOf(const Component* owner) {
     if (depth_ == 0) Compact();
 }
 
+void RoutineScheduler::EndWith(const Component* component) {
+    if (component->liveRoutines_ == 0) return;
+    for (auto* p : list_) {
+        if (p->stopped) continue;
+        if (p->owner == component) {
+            MarkStopped(p);
+        } else if (p->self == component) {
+            // Its body belongs to the component that goes; the routines that
+            // wait on it cannot carry on past it either.
+            Routine::promise_type* top = p;
+            while (top->parent) top = top->parent;
+            MarkStopped(top);
+        }
+    }
+    if (depth_ == 0) Compact();
+}
+
 bool RoutineScheduler::IsRunning(RoutineHandle h) const {
     for (auto* p : list_)
         if (p->id == h.id) return !p->stopped && !p->finished;
@@ -181,7 +205,7 @@ void RoutineScheduler::Compact() {
     for (size_t i = 0; i < list_.size(); ++i) {
         Routine::promise_type* p = list_[i];
         if (p->stopped || p->finished) {
-            if (p->owner) --p->owner->liveRoutines_;
+            Unregister(*p);
             Routine::Handle::from_promise(*p).destroy();
         } else {
             list_[w++] = p;
@@ -192,7 +216,7 @@ void RoutineScheduler::Compact() {
 
 void RoutineScheduler::DestroyAll() {
     for (auto* p : list_) {
-        if (p->owner) --p->owner->liveRoutines_;
+        Unregister(*p);
         Routine::Handle::from_promise(*p).destroy();
     }
     list_.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,19 @@ public:
     struct promise_type {
         RoutineScheduler* sched = nullptr;
         Component* owner = nullptr;
+        // The component whose member function (or first argument) the body
+        // is, when that is a component: the routine cannot outlive it, even
+        // when it runs nested in, or was started on, another component.
+        Component* self = nullptr;
+
+        promise_type() = default;
+        // Unconstrained on purpose: GCC 12 passes over a constrained one here.
+        template <class First, class... Args>
+        explicit promise_type(First& first, Args&...) noexcept {
+            using Body = std::remove_reference_t<First>;
+            if constexpr (std::is_convertible_v<Body*, Component*>) self = &first;
+        }
+
         promise_type* parent = nullptr;
         promise_type* child = nullptr;
         uint64_t id = 0;
@@ -123,7 +137,11 @@ public:
 
     RoutineHandle Start(Component* owner, Routine r);
     void Stop(RoutineHandle h);
+    // The routines started on `owner` (StopAllRoutines, deactivation).
     void StopAllOf(const Component* owner);
+    // On destruction: those, and every routine whose body is the component's,
+    // with the routines that wait on them.
+    void EndWith(const Component* component);
     bool IsRunning(RoutineHandle h) const;
 
     void ResumeDue();         // frame step: waits on time and next frame
@@ -133,6 +151,7 @@ public:
 
     // Used by the promise.
     void Register(Routine::promise_type& p, Component* owner);
+    void Unregister(Routine::promise_type& p);
     void OnFinished(Routine::promise_type& p);
     void ReportException(Routine::promise_type& p);
 

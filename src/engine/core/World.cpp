@@ -449,7 +449,7 @@ void World::DestroyTree(Object& root, bool hooks) {
             Component* c = o->components_[i].get();
             if (c->destroyed_) continue;
             if (hooks && c->created_) CallHook(*c, &Component::OnDestroy, "OnDestroy");
-            routines_.StopAllOf(c);
+            routines_.EndWith(c);
             c->destroyed_ = true;
             c->Kill();
         }
@@ -474,7 +474,7 @@ void World::Destroy(Component& c) {
     }
     routines_.StopAllOf(&c);
     if (c.created_) CallHook(c, &Component::OnDestroy, "OnDestroy");
-    routines_.StopAllOf(&c);
+    routines_.EndWith(&c);
     c.destroyed_ = true;
     c.Kill();
     anyDestroyed_ = true;

@@ -185,6 +185,36 @@ TEST(Routine, EndsWithDestructionOrDeactivationNotWithDisabling) {
     EXPECT_EQ(f.w.Routines().LiveCount(), 0u);
 }
 
+TEST(Routine, ARoutineOfAnotherComponentEndsWithThatComponent) {
+    // The host awaits (or starts) a routine whose body is the other's.
+    struct Waiter : Component {
+        static void Describe(TypeBuilder<Waiter>&) {}
+        Routine AwaitOther(Host* other) {
+            co_await other->Forever("other");
+            GetWorld().Shared<Journal>().push_back("waiter went on");
+        }
+    };
+    for (bool nested : {true, false}) {
+        SCOPED_TRACE(nested);
+        Fixture f;
+        f.w.Types().Register<Waiter>("Waiter");
+        Object& otherObject = f.w.CreateObject("other");
+        Host* other = &otherObject.AddComponent<Host>();
+        auto& waiter = f.o->AddComponent<Waiter>();
+        if (nested)
+            waiter.StartRoutine(waiter.AwaitOther(other));
+        else
+            f.h->StartRoutine(other->Forever("other"));
+        f.w.Step();
+        EXPECT_EQ(f.Take(), (Journal{"other@2"}));
+        f.w.Destroy(otherObject);
+        f.w.Step();
+        f.w.Step();
+        EXPECT_TRUE(f.Take().empty()) << "neither the body nor what waited on it went on";
+        EXPECT_EQ(f.w.Routines().LiveCount(), 0u);
+    }
+}
+
 TEST(Routine, StartingOnAnInactiveObjectDoesNothing) {
     Fixture f;
     f.o->SetActive(false);
