@@ -597,10 +597,21 @@ void World::ApplyPendingLoad() {
     const SceneDef* def = pendingLoad_;
     pendingLoad_ = nullptr;
     SceneRef old = activeScene_ ? activeScene_->Ref() : SceneRef{};
-    for (auto& s : scenes_) {
-        if (s->persistent_) continue;
-        auto roots = s->roots_;
-        for (auto* r : roots) DestroyTree(*r, true);
+    // A hook of a dying object may make new objects in its scene: they go
+    // with the scene too (a bounded number of rounds, for hooks that would
+    // make one on every destruction).
+    for (int round = 0;; ++round) {
+        bool any = false;
+        for (auto& s : scenes_) {
+            if (s->persistent_) continue;
+            auto roots = s->roots_;
+            for (auto* r : roots) {
+                if (r->destroyed_) continue;
+                DestroyTree(*r, round < 16);
+                any = true;
+            }
+        }
+        if (!any) break;
     }
     for (auto& s : scenes_)
         if (!s->persistent_) graveyard_.push_back(std::move(s));

@@ -282,6 +282,27 @@ TEST(World, NothingIsAddedToAnObjectOnItsWayOut) {
     EXPECT_EQ(orphan.Path(), "orphan");
 }
 
+TEST(World, WhatAnOldScenesHooksMakeDuringALoadGoesWithIt) {
+    struct Leaver : Component {
+        static void Describe(TypeBuilder<Leaver>&) {}
+        void OnDestroy() override { GetWorld().CreateObject("ghost").AddComponent<Recorder>(); }
+    };
+    World w;
+    RegisterTypes(w);
+    w.Types().Register<Leaver>("Leaver");
+    w.AddSceneDef(Def("A", 0, R"([{"name":"leaver","components":[{"type":"Leaver"}]}])"));
+    w.AddSceneDef(Def("B", 1, "[]"));
+    w.LoadScene("A");
+    w.Step();
+    w.LoadScene("B");
+    w.Step();
+    w.Step();
+    EXPECT_EQ(w.FindObject("ghost", true), nullptr);
+    Journal j = Take(w);
+    EXPECT_EQ(std::find(j.begin(), j.end(), "ghost.start"), j.end());
+    EXPECT_EQ(std::find(j.begin(), j.end(), "ghost.frame"), j.end());
+}
+
 TEST(World, DestroyingOneWorldLeavesAnotherCurrent) {
     World a;
     auto b = std::make_unique<World>();
