@@ -57,12 +57,7 @@ bool Hotspot::AreaContains(engine::Vec2 p) const {
     // around the object's position and tested against the unturned area.
     float degrees = 0;
     for (const engine::Object* o = &GetObject(); o; o = o->Parent()) degrees += o->transform.localRotation.z;
-    if (degrees != 0) {
-        const float r = -degrees * 3.14159265358979f / 180.f;
-        const float c = std::cos(r), s = std::sin(r);
-        const float dx = p.x - pos.x, dy = p.y - pos.y;
-        p = {pos.x + dx * c - dy * s, pos.y + dx * s + dy * c};
-    }
+    p = pos.XY() + engine::Rotate(p - pos.XY(), -degrees);
     if (polygon.size() >= 3) {
         // Even-odd rule over the outline, scaled and placed like the object.
         bool inside = false;

@@ -40,6 +40,20 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+inline constexpr float kPi = 3.14159265358979f;
+
+// Turned counter-clockwise by `degrees` about the origin (z kept).
+inline Vec2 Rotate(Vec2 v, float degrees) {
+    if (degrees == 0) return v;
+    const float r = degrees * kPi / 180.f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+inline Vec3 Rotate(Vec3 v, float degrees) {
+    const Vec2 xy = Rotate(v.XY(), degrees);
+    return {xy.x, xy.y, v.z};
+}
+
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -82,14 +82,6 @@ void Object::SetSceneRecursive(Scene* scene) {
 
 std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
-namespace {
-Vec3 Rotate(Vec3 v, float degrees) {
-    if (degrees == 0) return v;
-    float r = degrees * 3.14159265358979f / 180.f;
-    float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
-}
-}  // namespace
 
 Vec3 Object::Position() const {
     Vec3 p = transform.localPosition;

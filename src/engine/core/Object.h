@@ -30,6 +30,12 @@ public:
     void SetActive(bool on);
 
     Object* Parent() const { return parent_; }
+    // The top of this object's hierarchy (itself when it has no parent).
+    Object& Root() {
+        Object* o = this;
+        while (o->parent_) o = o->parent_;
+        return *o;
+    }
     const std::vector<Object*>& Children() const { return children_; }
     void SetParent(Object* parent);
     Object* FindChild(std::string_view path) const;  // "a/b/c" below this object

@@ -6,15 +6,6 @@
 
 namespace engine {
 
-namespace {
-constexpr float kPi = 3.14159265358979f;
-Vec2 Rotate(Vec2 v, float degrees) {
-    if (degrees == 0) return v;
-    float r = degrees * kPi / 180.f, c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-}  // namespace
-
 void Camera::Describe(TypeBuilder<Camera>& d) {
     d.Field("orthographic", &Camera::orthographic)
         .Field("orthographicSize", &Camera::orthographicSize)

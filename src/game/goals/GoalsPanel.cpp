@@ -26,11 +26,6 @@ namespace game {
 
 namespace {
 
-engine::Object* RootOf(engine::Object* o) {
-    while (o && o->Parent()) o = o->Parent();
-    return o;
-}
-
 engine::Vec2 MoveTowards(engine::Vec2 from, engine::Vec2 to, float maxDistance) {
     const engine::Vec2 d = to - from;
     const float length = d.Length();
@@ -90,10 +85,10 @@ void GoalsPanel::OnCreate() {
         if (other != this && !other->duplicate_) {
             // The main menu was loaded again: the panel of the run stays.
             duplicate_ = true;
-            if (engine::Object* root = RootOf(&GetObject())) world.Destroy(*root);
+            world.Destroy(GetObject().Root());
             return;
         }
-    if (engine::Object* root = RootOf(&GetObject())) world.KeepAcrossScenes(*root);
+    world.KeepAcrossScenes(GetObject().Root());
 
     if (engine::Button* b = showGoalsButton.Get())
         b->onClick.AddListener(this, [this] {

@@ -25,10 +25,7 @@ constexpr float PageStep = 0.1f;
 constexpr engine::Color Grey{0.5f, 0.5f, 0.5f, 1};
 constexpr engine::Color White{1, 1, 1, 1};
 
-engine::Object* RootOf(engine::Object* o) {
-    while (o && o->Parent()) o = o->Parent();
-    return o;
-}
+engine::Object* RootOf(engine::Object* o) { return o ? &o->Root() : nullptr; }
 }  // namespace
 
 void PausePanel::Describe(engine::TypeBuilder<PausePanel>& d) {

@@ -160,9 +160,7 @@ TEST(AntGameHelperHooks, GoalHooksReachTheGoalsPanelAndFallSilentWhenItIsGone) {
     EXPECT_EQ(prefs.GetInt("CurrentGoalIndex", 0), current + 1);
 
     // The panel the hooks found is gone: they neither reach it nor warn.
-    engine::Object* root = &panel->GetObject();
-    while (root->Parent()) root = root->Parent();
-    w.Destroy(*root);
+    w.Destroy(panel->GetObject().Root());
     g.Frames(1);
     ASSERT_EQ(w.FindFirst<game::GoalsPanel>(), nullptr);
     prefs.DeleteKey("HasActiveGoal");

@@ -35,9 +35,7 @@ inline FakeGoalsPanel& ReplaceGoalsPanel(engine::World& world) {
     while (game::GoalsPanelLink* link = game::links::GoalsPanel(world)) {
         auto* c = dynamic_cast<engine::Component*>(link);
         if (!c) break;
-        engine::Object* root = &c->GetObject();
-        while (root->Parent()) root = root->Parent();
-        world.Destroy(*root);
+        world.Destroy(c->GetObject().Root());
     }
     return world.CreateObject("goals").AddComponent<FakeGoalsPanel>();
 }
