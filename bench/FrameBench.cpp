@@ -34,7 +34,7 @@ struct Worker : Component {
     float speed = 1.5f;
     static void Describe(TypeBuilder<Worker>&) {}
     void OnFrame() override {
-        value += speed * static_cast<float>(GetWorld().GetTime().deltaTime);
+        value += speed * static_cast<float>(GetWorld().GetTime().step);
         if (value > 100) value = 0;
     }
 };
@@ -56,10 +56,10 @@ struct Scene {
         world.Types().Register<Worker>("Worker");
         world.Types().Register<Waiter>("Waiter");
         world.GetTrace().SetEnabled(false);
-        for (int i = 0; i < components; ++i) world.CreateObject("w").AddComponent<Worker>();
+        for (int i = 0; i < components; ++i) world.CreateObject("w").Attach<Worker>();
         Object& host = world.CreateObject("host");
         for (int i = 0; i < routines; ++i) {
-            auto& w = host.AddComponent<Waiter>();
+            auto& w = host.Attach<Waiter>();
             w.StartRoutine(w.Loop(period));
         }
         for (int i = 0; i < 120; ++i) world.Step();  // past every start and first wait

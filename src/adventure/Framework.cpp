@@ -11,7 +11,7 @@
 #include "adventure/Sequence.h"
 #include "adventure/TriggerArea.h"
 #include "adventure/Variables.h"
-#include "engine/media/Animator.h"
+#include "engine/media/AnimationPlayer.h"
 
 namespace adventure {
 
@@ -143,8 +143,8 @@ FrameworkDriver* Framework::EnsureDriver() {
     if (!world_.ActiveScene()) return nullptr;
     engine::Object& o = world_.CreateObject("AdventureFramework");
     world_.KeepAcrossScenes(o);
-    driver_ = &o.AddComponent<FrameworkDriver>();
-    o.AddComponent<FrameworkInput>();
+    driver_ = &o.Attach<FrameworkDriver>();
+    o.Attach<FrameworkInput>();
     return driver_.Get();
 }
 
@@ -209,18 +209,18 @@ bool Framework::CallHook(const std::string& hook, const engine::HandlerArg& arg)
                                              : "no hook object \"" + name + "\" for hook \"" + hook + "\"");
         return false;
     }
-    return o->SendMessage(hook, arg);
+    return o->CallHandler(hook, arg);
 }
 
 bool Framework::FireAnimationTrigger(const std::string& objectName, const std::string& trigger) {
     engine::Object* o = FindContentObject(world_, objectName);
-    engine::Animator* a = o ? o->GetComponent<engine::Animator>() : nullptr;
-    if (o && !a) a = o->GetComponentInChildren<engine::Animator>(true);
+    engine::AnimationPlayer* a = o ? o->Find<engine::AnimationPlayer>() : nullptr;
+    if (o && !a) a = o->FindInTree<engine::AnimationPlayer>(true);
     if (!a) {
         world_.GetLog().Warning("no animation controller on \"" + objectName + "\" for trigger \"" + trigger + "\"");
         return false;
     }
-    a->SetTrigger(trigger);
+    a->FireTrigger(trigger);
     return true;
 }
 
@@ -256,8 +256,8 @@ void Framework::RestoreSceneObjects(engine::Scene& scene) {
     std::vector<Hotspot*> hotspots;
     std::vector<TriggerArea*> areas;
     for (auto* r : scene.Roots()) {
-        r->CollectInChildren(hotspots, true);
-        r->CollectInChildren(areas, true);
+        r->CollectInTree(hotspots, true);
+        r->CollectInTree(areas, true);
     }
     for (auto* h : hotspots) {
         auto it = stored->hotspots.find(h->GetObject().Path());
@@ -337,7 +337,7 @@ Hotspot* Framework::HotspotAt(engine::Vec2 p) const {
 
 void Framework::NotifyPressedObjects() {
     const engine::Input& in = world_.GetInput();
-    if (!in.GetMouseButtonDown(0)) return;
+    if (!in.PointerPressed(0)) return;
     const engine::Vec2 screen = in.MousePosition();
     if (PointerOverUi(screen)) return;
     const engine::Vec2 p = ScreenToWorld(screen).XY();
@@ -358,7 +358,7 @@ bool Framework::ChooseHotspot(Hotspot& hotspot, int button) {
     const int heldId = held ? held->id : -1;
     // Trying an item on something uses up the hold, whatever comes of it.
     if (held) inv.ClearSelectedItem();
-    hotspotInteraction_.Invoke(&hotspot, button);
+    hotspotInteraction_.Raise(&hotspot, button);
 
     engine::Ref<Hotspot> ref(&hotspot);
     // Decided on arrival: content may switch an interaction while the ant walks.
@@ -397,7 +397,7 @@ bool Framework::IsPointerOverMenu(engine::Vec2 screen) const {
     for (auto* m : world_.FindAll<Menu>()) {
         if (!m->IsVisible()) continue;
         std::vector<MenuElement*> elements;
-        m->GetObject().CollectInChildren(elements);
+        m->GetObject().CollectInTree(elements);
         for (auto* e : elements)
             if (e->ContainsScreenPoint(screen)) return true;
     }

@@ -97,7 +97,7 @@ engine::Routine FrameworkDriver::Body(uint64_t id, const Sequence* sequence, int
             double left = a.seconds;
             do {
                 co_await engine::NextFrame();
-                if (fw.IsOn()) left -= GetWorld().GetTime().deltaTime;
+                if (fw.IsOn()) left -= GetWorld().GetTime().step;
             } while (left > 1e-9);
         } else if (next == Next::WaitForPlayer) {
             while (fw.Player().IsMovingAlongPath()) {
@@ -133,7 +133,7 @@ FrameworkDriver::Next FrameworkDriver::Execute(const Sequence& sequence, const A
                 if (!o)
                     GetLog().Warning("no object \"" + a.object + "\" for handler \"" + a.name + "\"");
                 else
-                    o->SendMessage(a.name, a.arg);
+                    o->CallHandler(a.name, a.arg);
                 return Next::Go;
             }
             case Action::Kind::Hook: fw.CallHook(a.name, a.arg); return Next::Go;
@@ -223,12 +223,12 @@ void FrameworkDriver::MoveControllerCursor() {
     if (fw.GetInputMethod() != InputMethod::KeyboardOrController || !fw.IsOn()) return;
     engine::Input& in = GetWorld().GetInput();
     Cursor& c = fw.GetCursor();
-    float step = c.ControllerSpeed() * static_cast<float>(GetWorld().GetTime().unscaledDeltaTime);
+    float step = c.ControllerSpeed() * static_cast<float>(GetWorld().GetTime().realStep);
     engine::Vec2 p = c.ControllerPosition();
-    if (in.GetButton("CursorLeft")) p.x -= step;
-    if (in.GetButton("CursorRight")) p.x += step;
-    if (in.GetButton("CursorDown")) p.y -= step;
-    if (in.GetButton("CursorUp")) p.y += step;
+    if (in.ButtonHeld("CursorLeft")) p.x -= step;
+    if (in.ButtonHeld("CursorRight")) p.x += step;
+    if (in.ButtonHeld("CursorDown")) p.y -= step;
+    if (in.ButtonHeld("CursorUp")) p.y += step;
     const auto& screen = GetWorld().GetScreen();
     p.x = engine::Clamp(p.x, 0, static_cast<float>(screen.width));
     p.y = engine::Clamp(p.y, 0, static_cast<float>(screen.height));

@@ -20,7 +20,7 @@ int InventoryItemAt(engine::World& w, engine::Vec2 screen) {
     for (auto* m : w.FindAll<Menu>()) {
         if (!m->IsVisible()) continue;
         std::vector<InventoryBox*> boxes;
-        m->GetObject().CollectInChildren(boxes);
+        m->GetObject().CollectInTree(boxes);
         for (auto* b : boxes)
             if (int id = b->ItemAt(screen); id >= 0) return id;
     }
@@ -39,19 +39,19 @@ std::optional<PendingClick> Framework::GetPendingClick() const {
     switch (inputMethod_) {
         case InputMethod::MouseAndKeyboard:
             if (!mouseKept) return std::nullopt;
-            if (in.GetMouseButtonDown(0)) return PendingClick{in.MousePosition(), LeftButton, true};
-            if (in.GetMouseButtonDown(1)) return PendingClick{in.MousePosition(), RightButton, true};
+            if (in.PointerPressed(0)) return PendingClick{in.MousePosition(), LeftButton, true};
+            if (in.PointerPressed(1)) return PendingClick{in.MousePosition(), RightButton, true};
             return std::nullopt;
         case InputMethod::Touch:
             for (auto& t : in.Touches())
                 if (t.phase == engine::Touch::Phase::Began) return PendingClick{t.position, LeftButton, false};
             // A mouse on a touch build still presses: the first button only.
-            if (mouseKept && in.GetMouseButtonDown(0)) return PendingClick{in.MousePosition(), LeftButton, true};
+            if (mouseKept && in.PointerPressed(0)) return PendingClick{in.MousePosition(), LeftButton, true};
             return std::nullopt;
         case InputMethod::KeyboardOrController: {
             const engine::Vec2 at = GetCursor().ControllerPosition();
-            if (in.GetButtonDown("InteractionA")) return PendingClick{at, LeftButton, false};
-            if (in.GetButtonDown("InteractionB")) return PendingClick{at, RightButton, false};
+            if (in.ButtonPressed("InteractionA")) return PendingClick{at, LeftButton, false};
+            if (in.ButtonPressed("InteractionB")) return PendingClick{at, RightButton, false};
             return std::nullopt;
         }
     }
@@ -96,8 +96,8 @@ void Framework::HandleInput() {
     const engine::Input& in = world_.GetInput();
     if (pressItem_ >= 0) {
         const bool held = inputMethod_ == InputMethod::KeyboardOrController
-                              ? in.GetButton("InteractionA")
-                              : in.GetMouseButton(0) || (inputMethod_ == InputMethod::Touch && in.TouchCount() > 0);
+                              ? in.ButtonHeld("InteractionA")
+                              : in.PointerHeld(0) || (inputMethod_ == InputMethod::Touch && in.TouchCount() > 0);
         const engine::Vec2 p = PointerPosition();
         if (!held) {
             if (inv.GetDragState() == DragState::InventoryDrag) {

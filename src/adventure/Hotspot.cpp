@@ -52,11 +52,11 @@ bool Hotspot::Contains(engine::Vec2 p) const { return on && AreaContains(p); }
 
 bool Hotspot::AreaContains(engine::Vec2 p) const {
     const engine::Vec3 pos = GetObject().Position();
-    const engine::Vec3 sc = GetObject().LossyScale();
+    const engine::Vec3 sc = GetObject().WorldScale();
     // The area turns with the object: the point is turned back the other way
     // around the object's position and tested against the unturned area.
     float degrees = 0;
-    for (const engine::Object* o = &GetObject(); o; o = o->Parent()) degrees += o->transform.localRotation.z;
+    for (const engine::Object* o = &GetObject(); o; o = o->Parent()) degrees += o->transform.rotation.z;
     p = pos.XY() + engine::Rotate(p - pos.XY(), -degrees);
     if (polygon.size() >= 3) {
         // Even-odd rule over the outline, scaled and placed like the object.

@@ -5,8 +5,8 @@
 #include "adventure/Framework.h"
 #include "adventure/Inventory.h"
 #include "engine/core/World.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/Visual.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace adventure {
 
@@ -22,13 +22,13 @@ void Menu::OnCreate() {
     alpha_ = on ? 1.f : 0.f;
     if (!on) {
         SetContentActive(false);
-        std::vector<engine::Graphic*> graphics;
-        GetObject().CollectInChildren(graphics, true);
+        std::vector<engine::Visual*> graphics;
+        GetObject().CollectInTree(graphics, true);
         for (auto* g : graphics) g->SetFadeAlpha(0);
     }
 }
 
-bool Menu::IsVisible() const { return GetObject().ActiveInHierarchy() && (on || alpha_ > 0); }
+bool Menu::IsVisible() const { return GetObject().LiveInTree() && (on || alpha_ > 0); }
 
 void Menu::TurnOn(bool fade) {
     if (on && alpha_ >= 1) return;
@@ -46,12 +46,12 @@ void Menu::TurnOff(bool fade) {
 void Menu::ApplyAlpha(float target, float duration) {
     StopRoutine(fade_);
     fade_ = {};
-    std::vector<engine::Graphic*> graphics;
-    GetObject().CollectInChildren(graphics, false);
-    const bool animate = duration > 0 && GetObject().ActiveInHierarchy();
+    std::vector<engine::Visual*> graphics;
+    GetObject().CollectInTree(graphics, false);
+    const bool animate = duration > 0 && GetObject().LiveInTree();
     for (auto* g : graphics) {
         if (animate)
-            g->CrossFadeAlpha(target, duration, true);
+            g->FadeAlphaTo(target, duration, true);
         else
             g->SetFadeAlpha(target);
     }
@@ -67,7 +67,7 @@ engine::Routine Menu::Fade(float from, float to, double duration) {
     double t = 0;
     while (t + 1e-9 < duration) {
         co_await engine::NextFrame();
-        t += GetWorld().GetTime().unscaledDeltaTime;
+        t += GetWorld().GetTime().realStep;
         alpha_ = engine::Lerp(from, to, static_cast<float>(std::min(1.0, t / duration)));
     }
     alpha_ = to;
@@ -80,21 +80,21 @@ void Menu::SetContentActive(bool active) {
     auto& hidden = hidden_;
     if (!active) {
         for (auto* ch : GetObject().Children())
-            if (ch->ActiveSelf()) {
+            if (ch->LiveSelf()) {
                 hidden.emplace_back(ch);
-                ch->SetActive(false);
+                ch->SetLive(false);
             }
     } else {
         auto list = std::move(hidden);
         hidden.clear();
         for (auto& r : list)
-            if (auto* o = r.Get()) o->SetActive(true);
+            if (auto* o = r.Get()) o->SetLive(true);
     }
 }
 
 MenuElement* Menu::GetElement(const std::string& name) const {
     std::vector<MenuElement*> all;
-    GetObject().CollectInChildren(all, true);
+    GetObject().CollectInTree(all, true);
     for (auto* e : all)
         if (e->Name() == name) return e;
     return nullptr;
@@ -105,12 +105,12 @@ MenuElement* Menu::GetElement(const std::string& name) const {
 void MenuElement::Describe(engine::TypeBuilder<MenuElement>& d) { DescribeElement(d); }
 
 engine::Rect MenuElement::ScreenRect() const {
-    if (auto r = engine::RectTransform::ScreenRectOf(GetObject())) return *r;
+    if (auto r = engine::LayoutRect::ScreenRectOf(GetObject())) return *r;
     return {origin.x, origin.y, size.x, size.y};
 }
 
 engine::Vec2 MenuElement::Scale() const {
-    if (GetObject().GetComponent<engine::RectTransform>()) return engine::RectTransform::ScreenScale(GetObject());
+    if (GetObject().Find<engine::LayoutRect>()) return engine::LayoutRect::ScreenScale(GetObject());
     return {1, 1};
 }
 

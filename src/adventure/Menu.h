@@ -66,7 +66,7 @@ public:
     const std::string& Name() const { return elementName.empty() ? GetObject().Name() : elementName; }
     engine::Rect ScreenRect() const;
     bool ContainsScreenPoint(engine::Vec2 p) const;
-    Menu* GetMenu() const { return GetObject().GetComponentInParent<Menu>(); }
+    Menu* GetMenu() const { return GetObject().FindUpward<Menu>(); }
 
     std::string elementName;
     engine::Vec2 origin;

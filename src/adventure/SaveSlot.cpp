@@ -31,8 +31,8 @@ StoredScene SceneStore::Capture(engine::Scene& scene) {
     std::vector<Hotspot*> hotspots;
     std::vector<TriggerArea*> areas;
     for (auto* r : scene.Roots()) {
-        r->CollectInChildren(hotspots, true);
-        r->CollectInChildren(areas, true);
+        r->CollectInTree(hotspots, true);
+        r->CollectInTree(areas, true);
     }
     for (auto* h : hotspots) {
         HotspotState st;
@@ -347,7 +347,7 @@ bool SaveSlot::Save(const std::string& label) {
     if (!engine::WriteFileAtomically(Path(), saveformat::Encode(d), &error)) return failed(error);
     label_ = label;
     world_.GetTrace().Add("save slot 1 written");
-    Framework::Of(world_).FinishedSaving().Invoke();
+    Framework::Of(world_).FinishedSaving().Raise();
     return true;
 }
 

@@ -28,7 +28,7 @@ void TriggerArea::SetOn(bool value) {
 
 bool TriggerArea::Contains(engine::Vec2 p) const {
     engine::Vec3 c = GetObject().Position() + engine::Vec3(offset.x, offset.y);
-    engine::Vec3 s = GetObject().LossyScale();
+    engine::Vec3 s = GetObject().WorldScale();
     float hw = size.x * std::fabs(s.x) / 2, hh = size.y * std::fabs(s.y) / 2;
     return p.x >= c.x - hw && p.x <= c.x + hw && p.y >= c.y - hh && p.y <= c.y + hh;
 }

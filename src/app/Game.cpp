@@ -68,7 +68,7 @@ bool StartGameIn(engine::World& world, const std::string& scene) {
     if (menu && target != menu && target->buildIndex != 0 && menu->json.contains("objects") &&
         menu->json["objects"].is_array())
         for (const engine::Json& root : menu->json["objects"])
-            if (OutlivesItsScene(root)) world.InstantiateKept(*menu, root["name"].get<std::string>());
+            if (OutlivesItsScene(root)) world.SpawnKept(*menu, root["name"].get<std::string>());
     return world.LoadScene(scene);
 }
 

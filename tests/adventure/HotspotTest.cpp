@@ -64,7 +64,7 @@ struct YardGame : Game {
         JournalOf(W()).clear();
     }
     std::vector<std::string>& Journal() { return JournalOf(W()); }
-    ClickEater& Eater() { return *W().FindObject("Eater")->GetComponent<ClickEater>(); }
+    ClickEater& Eater() { return *W().FindObject("Eater")->Find<ClickEater>(); }
     std::vector<std::string> chosen;
 };
 
@@ -297,7 +297,7 @@ TEST(AdventureInventory, TheBoxShowsSlotsPicksCombinesAndDrags) {
 TEST(AdventureHotspots, TheAreaTurnsWithTheObject) {
     YardGame g;
     engine::Object& door = *g.W().FindObject("Door");
-    door.GetComponent<adventure::Hotspot>()->size = {200, 20};  // a bar lying flat at (500, 300)
+    door.Find<adventure::Hotspot>()->size = {200, 20};  // a bar lying flat at (500, 300)
     struct Case {
         float degrees;
         engine::Vec2 p;
@@ -308,8 +308,8 @@ TEST(AdventureHotspots, TheAreaTurnsWithTheObject) {
         {45, {560, 360}, true},  {45, {560, 240}, false},
     };
     for (const Case& c : cases) {
-        door.transform.localRotation.z = c.degrees;
-        EXPECT_EQ(g.Fw().HotspotAt(c.p) == door.GetComponent<adventure::Hotspot>(), c.inside)
+        door.transform.rotation.z = c.degrees;
+        EXPECT_EQ(g.Fw().HotspotAt(c.p) == door.Find<adventure::Hotspot>(), c.inside)
             << c.degrees << " at " << c.p.x << "," << c.p.y;
     }
 }
@@ -326,11 +326,11 @@ TEST(AdventureHotspots, APressOnAHotspotsAreaReachesItsObject) {
     YardGame g;
     g.W().Types().Register<PressCounter>("PressCounter");
     engine::Object& door = *g.W().FindObject("Door");
-    auto& counter = door.AddComponent<PressCounter>();
+    auto& counter = door.Attach<PressCounter>();
     g.Frames(1);
     g.Click({510, 310});
     EXPECT_EQ(counter.presses, 1);
-    door.GetComponent<adventure::Hotspot>()->TurnOff();  // the area still takes the press
+    door.Find<adventure::Hotspot>()->TurnOff();  // the area still takes the press
     g.Click({510, 310});
     EXPECT_EQ(counter.presses, 2);
     g.Click({50, 50});  // elsewhere

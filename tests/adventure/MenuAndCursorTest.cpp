@@ -15,7 +15,7 @@ const char* kHud = R"({"name": "Hud", "buildIndex": 0, "objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Bar", "components": [{"type": "Menu", "menuName": "InventoryUp", "on": false, "fadeDuration": 0.5}],
      "children": [
-       {"name": "Back", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+       {"name": "Back", "components": [{"type": "LayoutRect"}, {"type": "Image"}]},
        {"name": "Hidden", "active": false},
        {"name": "Box", "components": [{"type": "InventoryBox", "elementName": "InventoryBox", "slotSize": [90, 90],
                                         "maxVisibleSlots": 4}]}]}]}]})";
@@ -30,11 +30,11 @@ TEST(AdventureMenus, TurningOnAndOffFadesAndPutsThePartsAwayAtTheEnd) {
     ASSERT_NE(bar, nullptr);
     engine::Object* back = g.W().FindObject("Back");
     engine::Object* hidden = g.W().FindObject("Hidden");
-    auto* image = back->GetComponent<engine::Image>();
+    auto* image = back->Find<engine::Image>();
 
     // Off from the start: nothing of it is out.
     EXPECT_FALSE(bar->IsVisible());
-    EXPECT_FALSE(back->ActiveSelf());
+    EXPECT_FALSE(back->LiveSelf());
     // Its element is found all the same, to be fitted before it opens.
     auto* box = dynamic_cast<adventure::InventoryBox*>(bar->GetElement("InventoryBox"));
     ASSERT_NE(box, nullptr);
@@ -46,8 +46,8 @@ TEST(AdventureMenus, TurningOnAndOffFadesAndPutsThePartsAwayAtTheEnd) {
 
     bar->TurnOn();
     EXPECT_TRUE(bar->IsVisible());
-    EXPECT_TRUE(back->ActiveSelf());
-    EXPECT_FALSE(hidden->ActiveSelf());  // what the menu keeps hidden on its own stays so
+    EXPECT_TRUE(back->LiveSelf());
+    EXPECT_FALSE(hidden->LiveSelf());  // what the menu keeps hidden on its own stays so
     g.Frames(15);
     EXPECT_NEAR(bar->Alpha(), 0.5f, 1e-4);
     EXPECT_NEAR(image->GetFadeAlpha(), 0.5f, 1e-4);
@@ -60,10 +60,10 @@ TEST(AdventureMenus, TurningOnAndOffFadesAndPutsThePartsAwayAtTheEnd) {
     EXPECT_FALSE(bar->IsOn());
     g.Frames(29);
     EXPECT_TRUE(bar->IsVisible());
-    EXPECT_TRUE(back->ActiveSelf());
+    EXPECT_TRUE(back->LiveSelf());
     g.Frames(1);
     EXPECT_FALSE(bar->IsVisible());
-    EXPECT_FALSE(back->ActiveSelf());
+    EXPECT_FALSE(back->LiveSelf());
     EXPECT_FLOAT_EQ(image->GetFadeAlpha(), 0);
 
     bar->TurnOn(false);

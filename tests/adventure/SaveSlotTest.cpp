@@ -61,7 +61,7 @@ void Play(Game& g) {
     door->Use().disabled = true;
     door->ItemInteractions()[1].disabled = true;
     fw.FindHotspot("Shed")->TurnOff();  // on an inactive object
-    g.W().FindObject("Ledge")->GetComponent<adventure::TriggerArea>()->SetOn(false);
+    g.W().FindObject("Ledge")->Find<adventure::TriggerArea>()->SetOn(false);
     fw.GetInventory().Add(5);
     fw.GetInventory().Add(3);
     fw.GetInventory().SetSelectedItem(3);
@@ -115,7 +115,7 @@ TEST(AdventureSaveSlot, ASavedGameComesBackWholeInANewRun) {
     EXPECT_FALSE(door->ItemInteractions()[0].disabled);
     EXPECT_TRUE(door->ItemInteractions()[1].disabled);
     EXPECT_FALSE(fw.FindHotspot("Shed")->IsOn());
-    EXPECT_FALSE(g.W().FindObject("Ledge")->GetComponent<adventure::TriggerArea>()->IsOn());
+    EXPECT_FALSE(g.W().FindObject("Ledge")->Find<adventure::TriggerArea>()->IsOn());
 }
 
 TEST(AdventureSaveSlot, SceneDataIsKeptOnLeavingUnlessTheChangeSaysNot) {

@@ -48,7 +48,7 @@ const char* kRoom = R"({"name": "Room", "buildIndex": 0, "startSequence": "RoomI
   "objects": [
     {"name": "Helper", "components": [{"type": "Probe"}]},
     {"name": "Marker", "position": [300, 40]},
-    {"name": "Ant", "children": [{"name": "Body", "components": [{"type": "Animator", "controller": "AntMoves"}]}]},
+    {"name": "Ant", "children": [{"name": "Body", "components": [{"type": "AnimationPlayer", "controller": "AntMoves"}]}]},
     {"name": "Door", "components": [{"type": "Hotspot", "size": [10, 10]}]},
     {"name": "Bar", "components": [{"type": "Menu", "menuName": "InventoryUp", "on": false}]}]})";
 
@@ -329,7 +329,7 @@ TEST(AdventureSequences, ActionsReachItemsHotspotsMenusHooksAndTheGameState) {
     EXPECT_TRUE(g.Logged("no handler \"NoSuchHook\""));
 }
 
-TEST(AdventureSequences, TriggersReachTheAnimatorOnTheObjectOrBelowIt) {
+TEST(AdventureSequences, TriggersReachTheAnimationPlayerOnTheObjectOrBelowIt) {
     Game g = MakeGame();
     g.Enter("Room");
     g.NewTrace();

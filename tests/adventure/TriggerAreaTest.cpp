@@ -22,7 +22,7 @@ TEST(AdventureTriggerAreas, FireOnWalkingInAndOutDuringPlayOnly) {
     g.Enter("Cliff");
     auto& journal = JournalOf(g.W());
     auto& player = g.Player();
-    auto* area = g.W().FindObject("Ledge")->GetComponent<adventure::TriggerArea>();
+    auto* area = g.W().FindObject("Ledge")->Find<adventure::TriggerArea>();
 
     struct Step {
         const char* what;
@@ -54,14 +54,14 @@ TEST(AdventureTriggerAreas, FireOnWalkingInAndOutDuringPlayOnly) {
     EXPECT_TRUE(journal.empty());
 
     // Switched off and on again with the ant inside: no entry either; stepping out still counts.
-    g.W().FindObject("Ledge")->SendMessage("SetTriggerState", engine::HandlerArg::Int(0));
+    g.W().FindObject("Ledge")->CallHandler("SetTriggerState", engine::HandlerArg::Int(0));
     EXPECT_FALSE(area->IsOn());
     player.position = {0, 0, 0};
     g.Frames(1);
     player.position = {100, 100, 0};
     g.Frames(1);
     EXPECT_TRUE(journal.empty());
-    g.W().FindObject("Ledge")->SendMessage("SetTriggerState", engine::HandlerArg::Int(1));
+    g.W().FindObject("Ledge")->CallHandler("SetTriggerState", engine::HandlerArg::Int(1));
     g.Frames(1);
     EXPECT_TRUE(journal.empty());
     player.position = {0, 0, 0};

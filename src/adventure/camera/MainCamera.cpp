@@ -28,7 +28,7 @@ void MainCamera::Describe(engine::TypeBuilder<MainCamera>& d) {
 
 void MainCamera::AttachCameraNamed(const std::string& objectName) {
     engine::Object* o = FindContentObject(GetWorld(), objectName);
-    engine::Camera* cam = o ? o->GetComponent<engine::Camera>() : nullptr;
+    engine::Camera* cam = o ? o->Find<engine::Camera>() : nullptr;
     if (!cam) {
         GetLog().Warning("MainCamera: no scene camera \"" + objectName + "\" to follow");
         return;
@@ -47,7 +47,7 @@ bool MainCamera::RegisterShakeEffect(engine::World& world, int id, ShakeEffectFn
     return true;
 }
 
-engine::Camera* MainCamera::OwnCamera() const { return GetComponent<engine::Camera>(); }
+engine::Camera* MainCamera::OwnCamera() const { return Find<engine::Camera>(); }
 
 Vec3 MainCamera::ScreenToWorld(Vec3 screen) const {
     if (auto* cam = OwnCamera()) return cam->ScreenToWorld(screen);
@@ -127,11 +127,11 @@ void MainCamera::OnLateFrame() {
 void MainCamera::Follow() {
     engine::Object& self = GetObject();
     Vec3 basePos = self.Position();
-    float baseRot = self.transform.localRotation.z;
+    float baseRot = self.transform.rotation.z;
     if (engine::Camera* cam = attachedCamera.Get()) {
         basePos = cam->GetObject().Position();
-        baseRot = cam->GetObject().transform.localRotation.z;
-        if (engine::Camera* own = OwnCamera(); own && own != cam) own->orthographicSize = cam->orthographicSize;
+        baseRot = cam->GetObject().transform.rotation.z;
+        if (engine::Camera* own = OwnCamera(); own && own != cam) own->viewSize = cam->viewSize;
     } else if (placed_ && basePos == placedAt_ && baseRot == placedRot_) {
         // Nobody moved it since the last frame: shake around the same spot,
         // exactly, rather than subtracting the old displacement again.
@@ -141,9 +141,9 @@ void MainCamera::Follow() {
     base_ = basePos;
     baseRot_ = baseRot;
     self.SetPosition(basePos + displacement_);
-    self.transform.localRotation.z = baseRot + rotation_;
+    self.transform.rotation.z = baseRot + rotation_;
     placedAt_ = self.Position();
-    placedRot_ = self.transform.localRotation.z;
+    placedRot_ = self.transform.rotation.z;
     placed_ = true;
 }
 

@@ -6,7 +6,7 @@
 #include "adventure/Framework.h"
 #include "adventure/player/WalkableArea.h"
 #include "engine/core/World.h"
-#include "engine/media/Animator.h"
+#include "engine/media/AnimationPlayer.h"
 #include "engine/media/AudioSource.h"
 
 namespace adventure {
@@ -46,7 +46,7 @@ void PlayerCharacter::Describe(engine::TypeBuilder<PlayerCharacter>& d) {
 PlayerCharacter* PlayerCharacter::Of(engine::World& world) { return world.FindFirst<PlayerCharacter>(); }
 
 void PlayerCharacter::OnCreate() {
-    if (!animator) animator = GetObject().GetComponentInChildren<engine::Animator>(true);
+    if (!animator) animator = GetObject().FindInTree<engine::AnimationPlayer>(true);
     if (!spriteObject && animator) spriteObject = &animator->GetObject();
     facing_ = facing;
     defaults_ = {walkSpeedScale, runSpeedScale, idleName, walkName, runName, walkSound, facing};
@@ -120,7 +120,7 @@ engine::Object& PlayerCharacter::SpriteObject() const {
 
 engine::AudioSource* PlayerCharacter::SoundSource() const {
     engine::Object* o = soundObject.Get();
-    return o ? o->GetComponent<engine::AudioSource>() : nullptr;
+    return o ? o->Find<engine::AudioSource>() : nullptr;
 }
 
 void PlayerCharacter::ResetToDefaultPlayer() {
@@ -132,12 +132,12 @@ void PlayerCharacter::ResetToDefaultPlayer() {
     walkName = defaults_.walkName;
     runName = defaults_.runName;
     walkSound = defaults_.walkSound;
-    GetObject().transform.localRotation = {};
+    GetObject().transform.rotation = {};
     SetSpriteFacing(defaults_.facing, false);
 }
 
 void PlayerCharacter::OnFrame() {
-    if (moving_ && Framework::Of(GetWorld()).IsOn()) Advance(GetWorld().GetTime().deltaTime);
+    if (moving_ && Framework::Of(GetWorld()).IsOn()) Advance(GetWorld().GetTime().step);
     if (!moving_ && hasHotspotTarget_) Arrive();
     Animate();
     Footsteps();
@@ -203,13 +203,13 @@ void PlayerCharacter::StopWalking() {
 
 void PlayerCharacter::ApplyFacing() {
     engine::Object& sprite = SpriteObject();
-    float& sx = sprite.transform.localScale.x;
+    float& sx = sprite.transform.scale.x;
     const float size = std::fabs(sx);
     sx = facing_ == Facing::Left ? size : -size;
 }
 
 void PlayerCharacter::Animate() {
-    engine::Animator* anim = animator.Get();
+    engine::AnimationPlayer* anim = animator.Get();
     if (!anim) return;
     // With the framework off the ant stands where its walk was halted, so it
     // must not walk on the spot either.
@@ -234,7 +234,7 @@ void PlayerCharacter::Footsteps() {
     // Steps only sound while the ant really covers ground: a fall or a pause
     // leaves it on its path at speed 0, and a switched-off source is the game's.
     const bool want = moving_ && walkSound && CurrentSpeed() > 0 && Framework::Of(GetWorld()).IsOn() &&
-                      src->IsActiveAndEnabled();
+                      src->IsLiveAndEnabled();
     if (want) {
         if (footsteps_ != walkSound || !src->IsPlaying() || src->GetClip() != walkSound) {
             src->SetClip(walkSound);

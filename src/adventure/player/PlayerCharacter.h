@@ -9,7 +9,7 @@
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
-class Animator;
+class AnimationPlayer;
 class AudioSource;
 struct AudioClip;
 class Object;
@@ -83,7 +83,7 @@ public:
     void SetSpriteFacing(Facing f, bool lock);
     engine::Object& SpriteObject() const;  // the sprite object, or the player's own
 
-    engine::Animator* GetAnimator() const { return animator.Get(); }
+    engine::AnimationPlayer* GetAnimationPlayer() const { return animator.Get(); }
     // The audio source of the player's sound object (the footsteps); null
     // without a sound object or without a source on it.
     engine::AudioSource* SoundSource() const;
@@ -107,7 +107,7 @@ public:
     std::string idleName = DefaultIdleName;
     std::string walkName = DefaultWalkName;
     std::string runName = DefaultRunName;
-    engine::Ref<engine::Animator> animator;     // found on the object or below it when not set
+    engine::Ref<engine::AnimationPlayer> animator;     // found on the object or below it when not set
     engine::Ref<engine::Object> spriteObject;   // the animator's object when not set
     engine::Ref<engine::Object> soundObject;    // carries the footstep audio source
     const engine::AudioClip* walkSound = nullptr;

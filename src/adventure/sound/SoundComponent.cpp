@@ -19,7 +19,7 @@ std::vector<SoundComponent*> SoundComponent::FindAllLoaded(engine::World& world)
     return world.FindAll<SoundComponent>(true);
 }
 
-engine::AudioSource* SoundComponent::Source() const { return GetComponent<engine::AudioSource>(); }
+engine::AudioSource* SoundComponent::Source() const { return Find<engine::AudioSource>(); }
 
 void SoundComponent::SetSoundType(SoundType t) {
     soundType = t;
@@ -48,7 +48,7 @@ void SoundComponent::OnCreate() { ApplyVolume(); }
 
 void SoundComponent::OnFrame() {
     if (fading_) {
-        fade_ = engine::MoveTowards(fade_, fadeTarget_, static_cast<float>(fadeRate_ * GetWorld().GetTime().deltaTime));
+        fade_ = engine::MoveTowards(fade_, fadeTarget_, static_cast<float>(fadeRate_ * GetWorld().GetTime().step));
         if (fade_ == fadeTarget_) {
             fading_ = false;
             if (fadeTarget_ <= 0) {

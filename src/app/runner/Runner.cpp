@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/UiQueries.h"
 #include "services/Services.h"
 
@@ -372,7 +372,7 @@ private:
                 break;
             case Op::SetClock:
                 settings_.clock = l.clock;
-                if (world_) world_->Clock().Set(l.clock, world_->GetTime().realtimeSinceStartup);
+                if (world_) world_->Clock().Set(l.clock, world_->GetTime().realSinceStart);
                 break;
             case Op::SetStats:
                 SetService([on = l.flag](services::ServiceSettings& s) { s.statsInitialised = on; });
@@ -432,7 +432,7 @@ private:
             case Op::Clock: {
                 // Dates the clock can show: 0001-01-01T00:00:00 to 9999-12-31T23:59:59.
                 static const int64_t last = engine::DateTime{9999, 12, 31, 23, 59, 59}.ToSeconds();
-                const int64_t now = W().Clock().NowSeconds(W().GetTime().realtimeSinceStartup);
+                const int64_t now = W().Clock().NowSeconds(W().GetTime().realSinceStart);
                 if (l.integer < -now || l.integer > last - now)
                     Error("moving the wall clock " + std::to_string(l.integer) + " s from " + W().Now().ToIso() +
                           " leaves the dates it can show (years 1 to 9999)");
@@ -470,7 +470,7 @@ private:
             case Op::Send: {
                 engine::Object* o = W().FindObject(l.object);
                 if (!o) Error("no object \"" + l.object + "\" in the loaded scenes");
-                if (!o->SendMessage(l.name, Arg(l.argument)))
+                if (!o->CallHandler(l.name, Arg(l.argument)))
                     Error("no component of \"" + l.object + "\" has a handler \"" + l.name + "\"");
                 break;
             }
@@ -506,7 +506,7 @@ private:
                 engine::Object* o = W().FindObject(l.object, true);
                 if (!o) Fail("no object named " + l.object);
                 bool want = l.op == Op::ExpectActive;
-                if (o->ActiveInHierarchy() != want) Fail(l.object + (want ? " is inactive" : " is active"));
+                if (o->LiveInTree() != want) Fail(l.object + (want ? " is inactive" : " is active"));
                 break;
             }
             case Op::ExpectPref: ExpectPref(l); break;
@@ -620,7 +620,7 @@ private:
     void Tap(const std::string& name) {
         engine::Object* o = W().FindObject(name, false);
         if (!o) Error("no active object \"" + name + "\" to tap");
-        auto rect = engine::RectTransform::ScreenRectOf(*o);
+        auto rect = engine::LayoutRect::ScreenRectOf(*o);
         if (!rect) Error("\"" + name + "\" is not an interface element, so it has no place on the screen to tap");
         Click(rect->Center(), 0);
     }

@@ -18,10 +18,10 @@ void Component::SetEnabled(bool on) {
     world_->OnComponentEnabled(*this, on);
 }
 
-bool Component::IsActiveAndEnabled() const { return !destroyed_ && enabled_ && object_->ActiveInHierarchy(); }
+bool Component::IsLiveAndEnabled() const { return !destroyed_ && enabled_ && object_->LiveInTree(); }
 
 RoutineHandle Component::StartRoutine(Routine r) {
-    if (destroyed_ || !object_->ActiveInHierarchy()) {
+    if (destroyed_ || !object_->LiveInTree()) {
         world_->GetLog().Warning("routine not started: " + object_->Name() + " is inactive");
         return {};
     }
@@ -32,7 +32,7 @@ void Component::StopRoutine(RoutineHandle h) { world_->Routines().Stop(h); }
 void Component::StopAllRoutines() { world_->Routines().StopAllOf(this); }
 bool Component::IsRoutineRunning(RoutineHandle h) const { return world_->Routines().IsRunning(h); }
 
-Routine Component::InvokeRoutine(std::string handler, double delay, double rate, bool repeat) {
+Routine Component::CallRoutine(std::string handler, double delay, double rate, bool repeat) {
     co_await Seconds(delay);
     for (;;) {
         const HandlerDesc* h = desc_ ? desc_->FindHandler(handler) : nullptr;
@@ -46,28 +46,28 @@ Routine Component::InvokeRoutine(std::string handler, double delay, double rate,
     }
 }
 
-void Component::Invoke(const std::string& handler, double delay) {
+void Component::CallLater(const std::string& handler, double delay) {
     std::erase_if(invokes_, [this](auto& e) { return !world_->Routines().IsRunning(e.second); });
-    invokes_.emplace_back(handler, StartRoutine(InvokeRoutine(handler, delay, 0, false)));
+    invokes_.emplace_back(handler, StartRoutine(CallRoutine(handler, delay, 0, false)));
 }
 
-void Component::InvokeRepeating(const std::string& handler, double delay, double rate) {
+void Component::CallRepeating(const std::string& handler, double delay, double rate) {
     std::erase_if(invokes_, [this](auto& e) { return !world_->Routines().IsRunning(e.second); });
-    invokes_.emplace_back(handler, StartRoutine(InvokeRoutine(handler, delay, rate, true)));
+    invokes_.emplace_back(handler, StartRoutine(CallRoutine(handler, delay, rate, true)));
 }
 
-void Component::CancelInvoke(const std::string& handler) {
+void Component::CancelCalls(const std::string& handler) {
     for (auto& [name, h] : invokes_)
         if (name == handler) world_->Routines().Stop(h);
     std::erase_if(invokes_, [&](auto& e) { return e.first == handler; });
 }
 
-void Component::CancelInvoke() {
+void Component::CancelCalls() {
     for (auto& e : invokes_) world_->Routines().Stop(e.second);
     invokes_.clear();
 }
 
-bool Component::IsInvoking(const std::string& handler) const {
+bool Component::IsCallPending(const std::string& handler) const {
     for (auto& [name, h] : invokes_)
         if (name == handler && world_->Routines().IsRunning(h)) return true;
     return false;

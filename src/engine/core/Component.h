@@ -37,11 +37,11 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool IsActiveAndEnabled() const;
+    bool IsLiveAndEnabled() const;
     bool IsDestroyed() const { return destroyed_; }
 
     template <class T>
-    T* GetComponent() const;
+    T* Find() const;
 
     // Timed routines, owned by this component: they end when it is destroyed
     // or its object stops being active, not when it is only disabled.
@@ -52,18 +52,18 @@ public:
 
     // Calls a by-name handler of this component after `delay` seconds (and
     // then every `rate` seconds when repeating).
-    void Invoke(const std::string& handler, double delay);
-    void InvokeRepeating(const std::string& handler, double delay, double rate);
-    void CancelInvoke(const std::string& handler);
-    void CancelInvoke();
-    bool IsInvoking(const std::string& handler) const;
+    void CallLater(const std::string& handler, double delay);
+    void CallRepeating(const std::string& handler, double delay, double rate);
+    void CancelCalls(const std::string& handler);
+    void CancelCalls();
+    bool IsCallPending(const std::string& handler) const;
 
 private:
     friend class World;
     friend class Object;
     friend class RoutineScheduler;
 
-    Routine InvokeRoutine(std::string handler, double delay, double rate, bool repeat);
+    Routine CallRoutine(std::string handler, double delay, double rate, bool repeat);
 
     Object* object_ = nullptr;
     World* world_ = nullptr;

@@ -57,7 +57,7 @@ public:
         return n;
     }
 
-    void Invoke(Args... args) {
+    void Raise(Args... args) {
         // Undone however the call ends, a throwing listener included, so
         // removed listeners are still swept away afterwards.
         struct Depth {

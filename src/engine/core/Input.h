@@ -29,15 +29,15 @@ public:
 
     void BeginFrame();
 
-    bool GetKey(const std::string& key) const { return Has(held_, key); }
-    bool GetKeyDown(const std::string& key) const { return Has(down_, key); }
-    bool GetKeyUp(const std::string& key) const { return Has(up_, key); }
-    bool GetButton(const std::string& name) const { return Has(heldButtons_, name); }
-    bool GetButtonDown(const std::string& name) const { return Has(downButtons_, name); }
-    bool GetButtonUp(const std::string& name) const { return Has(upButtons_, name); }
-    bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
-    bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
-    bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+    bool KeyHeld(const std::string& key) const { return Has(held_, key); }
+    bool KeyPressed(const std::string& key) const { return Has(down_, key); }
+    bool KeyReleased(const std::string& key) const { return Has(up_, key); }
+    bool ButtonHeld(const std::string& name) const { return Has(heldButtons_, name); }
+    bool ButtonPressed(const std::string& name) const { return Has(downButtons_, name); }
+    bool ButtonReleased(const std::string& name) const { return Has(upButtons_, name); }
+    bool PointerHeld(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
+    bool PointerPressed(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
+    bool PointerReleased(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
     bool AnyKeyDown() const { return !down_.empty() || !downButtons_.empty() || mouseDown_[0] || mouseDown_[1] || mouseDown_[2]; }
     Vec2 MousePosition() const { return mouse_; }
     const std::vector<Touch>& Touches() const { return touches_; }

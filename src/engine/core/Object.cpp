@@ -7,23 +7,23 @@
 
 namespace engine {
 
-void Object::SetActive(bool on) {
-    if (activeSelf_ == on || destroyed_) return;
-    activeSelf_ = on;
-    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
-    bool was = activeInHierarchy_;
+void Object::SetLive(bool on) {
+    if (liveSelf_ == on || destroyed_) return;
+    liveSelf_ = on;
+    bool parentActive = parent_ ? parent_->liveInTree_ : true;
+    bool was = liveInTree_;
     bool now = on && parentActive;
     if (was == now) return;
-    UpdateActiveInHierarchy(parentActive);
+    UpdateLiveInTree(parentActive);
     if (now)
         world_->OnActivated(*this);
     else
         world_->OnDeactivated(*this);
 }
 
-void Object::UpdateActiveInHierarchy(bool parentActive) {
-    activeInHierarchy_ = activeSelf_ && parentActive;
-    for (auto* c : children_) c->UpdateActiveInHierarchy(activeInHierarchy_);
+void Object::UpdateLiveInTree(bool parentActive) {
+    liveInTree_ = liveSelf_ && parentActive;
+    for (auto* c : children_) c->UpdateLiveInTree(liveInTree_);
 }
 
 void Object::SetParent(Object* parent) {
@@ -47,10 +47,10 @@ void Object::SetParent(Object* parent) {
         scene_->roots_.push_back(this);
     }
     SetPosition(worldPos);
-    bool was = activeInHierarchy_;
-    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
-    if (was != activeInHierarchy_) {
-        if (activeInHierarchy_)
+    bool was = liveInTree_;
+    UpdateLiveInTree(parent ? parent->liveInTree_ : true);
+    if (was != liveInTree_) {
+        if (liveInTree_)
             world_->OnActivated(*this);
         else
             world_->OnDeactivated(*this);
@@ -84,37 +84,37 @@ std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name
 
 
 Vec3 Object::Position() const {
-    Vec3 p = transform.localPosition;
+    Vec3 p = transform.position;
     for (const Object* o = parent_; o; o = o->parent_) {
         const Transform& t = o->transform;
-        p = {p.x * t.localScale.x, p.y * t.localScale.y, p.z * t.localScale.z};
-        p = Rotate(p, t.localRotation.z) + t.localPosition;
+        p = {p.x * t.scale.x, p.y * t.scale.y, p.z * t.scale.z};
+        p = Rotate(p, t.rotation.z) + t.position;
     }
     return p;
 }
 
 void Object::SetPosition(Vec3 world) {
     if (!parent_) {
-        transform.localPosition = world;
+        transform.position = world;
         return;
     }
     Vec3 origin = parent_->Position();
-    Vec3 scale = parent_->LossyScale();
+    Vec3 scale = parent_->WorldScale();
     float rot = 0;
-    for (const Object* o = parent_; o; o = o->parent_) rot += o->transform.localRotation.z;
+    for (const Object* o = parent_; o; o = o->parent_) rot += o->transform.rotation.z;
     Vec3 d = Rotate(world - origin, -rot);
     auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
-    transform.localPosition = {div(d.x, scale.x), div(d.y, scale.y), div(d.z, scale.z)};
+    transform.position = {div(d.x, scale.x), div(d.y, scale.y), div(d.z, scale.z)};
 }
 
-Vec3 Object::LossyScale() const {
-    Vec3 s = transform.localScale;
+Vec3 Object::WorldScale() const {
+    Vec3 s = transform.scale;
     for (const Object* o = parent_; o; o = o->parent_)
-        s = {s.x * o->transform.localScale.x, s.y * o->transform.localScale.y, s.z * o->transform.localScale.z};
+        s = {s.x * o->transform.scale.x, s.y * o->transform.scale.y, s.z * o->transform.scale.z};
     return s;
 }
 
-bool Object::SendMessage(const std::string& handler, const HandlerArg& arg) {
+bool Object::CallHandler(const std::string& handler, const HandlerArg& arg) {
     bool handled = false;
     // Index loop: a handler may add components to this object.
     for (size_t i = 0; i < components_.size(); ++i) {

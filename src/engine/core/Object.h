@@ -15,9 +15,9 @@ class Scene;
 class World;
 
 struct Transform {
-    Vec3 localPosition;
-    Vec3 localRotation;  // Euler angles in degrees; 2D uses z
-    Vec3 localScale{1, 1, 1};
+    Vec3 position;
+    Vec3 rotation;  // Euler angles in degrees; 2D uses z
+    Vec3 scale{1, 1, 1};
 };
 
 class Object : public Tracked {
@@ -25,9 +25,9 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
 
-    bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const { return activeInHierarchy_; }
-    void SetActive(bool on);
+    bool LiveSelf() const { return liveSelf_; }
+    bool LiveInTree() const { return liveInTree_; }
+    void SetLive(bool on);
 
     Object* Parent() const { return parent_; }
     // The top of this object's hierarchy (itself when it has no parent).
@@ -47,19 +47,19 @@ public:
     Transform transform;
     Vec3 Position() const;  // world position (parents' offsets, scales and z rotations)
     void SetPosition(Vec3 world);
-    Vec3 LossyScale() const;
+    Vec3 WorldScale() const;
 
     template <class T, class... A>
-    T& AddComponent(A&&... args);
+    T& Attach(A&&... args);
     template <class T>
-    T* GetComponent() const {
+    T* Find() const {
         for (auto& c : components_)
             if (!c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> FindAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
@@ -67,37 +67,37 @@ public:
         return out;
     }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
+    T* FindInTree(bool includeInactive = false) const {
+        if (!includeInactive && !liveInTree_) return nullptr;
+        if (auto* t = Find<T>()) return t;
         for (auto* ch : children_)
-            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = ch->FindInTree<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (auto* ch : children_) ch->CollectInChildren(out, includeInactive);
+    void CollectInTree(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !liveInTree_) return;
+        for (auto* t : FindAll<T>()) out.push_back(t);
+        for (auto* ch : children_) ch->CollectInTree(out, includeInactive);
     }
     template <class T>
-    T* GetComponentInParent() const {
+    T* FindUpward() const {
         for (const Object* o = this; o; o = o->parent_)
-            if (auto* t = o->GetComponent<T>()) return t;
+            if (auto* t = o->Find<T>()) return t;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // Calls the by-name handler on every component of this object that has
     // one. Returns false (and logs a warning) when none does.
-    bool SendMessage(const std::string& handler, const HandlerArg& arg = {});
+    bool CallHandler(const std::string& handler, const HandlerArg& arg = {});
 
 private:
     friend class World;
     friend class Component;
     Object() = default;
 
-    void UpdateActiveInHierarchy(bool parentActive);
+    void UpdateLiveInTree(bool parentActive);
     void SetSceneRecursive(Scene* scene);
 
     std::string name_;
@@ -107,20 +107,20 @@ private:
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t seq_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
+    bool liveSelf_ = true;
+    bool liveInTree_ = false;
     bool destroyed_ = false;
     bool dying_ = false;  // its destruction has begun
 };
 
 template <class T>
-T* Component::GetComponent() const {
-    return object_->GetComponent<T>();
+T* Component::Find() const {
+    return object_->Find<T>();
 }
 
 template <class T>
 T* FieldCodec<Ref<T>>::ResolveComponent(Object& o) {
-    return o.GetComponent<T>();
+    return o.Find<T>();
 }
 
 }  // namespace engine

@@ -37,7 +37,7 @@ std::vector<std::string> ContentKinds::AssetKindNames() const {
 
 World::World(WorldSettings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     g_current = this;
-    trace_.SetClock(&time_.time, &time_.frameCount);
+    trace_.SetClock(&time_.time, &time_.frameNumber);
     routines_.SetClock(&routineClock_);
     clock_.Set(settings_.clock, 0);
     std::filesystem::path prefsFile;
@@ -181,10 +181,10 @@ void World::CheckSceneDef(const SceneDef& def) {
             w->Cleanup();
         }
     } restore{this, &scratch};
-    Instantiate(def, scratch);
+    Spawn(def, scratch);
 }
 
-void World::Instantiate(const SceneDef& def, Scene& scene) {
+void World::Spawn(const SceneDef& def, Scene& scene) {
     FieldContext ctx;
     ctx.world = this;
     ctx.scene = &scene;
@@ -210,7 +210,7 @@ void World::Instantiate(const SceneDef& def, Scene& scene) {
     std::vector<Object*> created;
     if (j.contains("objects")) {
         if (!j["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-        for (auto& o : j["objects"]) InstantiateObject(o, scene, nullptr, ctx, created);
+        for (auto& o : j["objects"]) SpawnObject(o, scene, nullptr, ctx, created);
     }
     for (auto& fn : deferred) fn();
     for (size_t i = 0; i < sections.size(); ++i) {
@@ -222,7 +222,7 @@ void World::Instantiate(const SceneDef& def, Scene& scene) {
     }
 }
 
-void World::InstantiateObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
+void World::SpawnObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
                               std::vector<Object*>& created) {
     std::string parentPath = parent ? parent->Path() : "";
     if (!j.is_object()) {
@@ -244,20 +244,20 @@ void World::InstantiateObject(const Json& j, Scene& scene, Object* parent, Field
         if (key == "active") {
             bool on = true;
             ReadField(on, it.value(), ctx);
-            o.activeSelf_ = on;
+            o.liveSelf_ = on;
         } else if (key == "position") {
-            ReadField(o.transform.localPosition, it.value(), ctx);
+            ReadField(o.transform.position, it.value(), ctx);
         } else if (key == "rotation") {
-            ReadField(o.transform.localRotation, it.value(), ctx);
+            ReadField(o.transform.rotation, it.value(), ctx);
         } else if (key == "scale") {
-            ReadField(o.transform.localScale, it.value(), ctx);
+            ReadField(o.transform.scale, it.value(), ctx);
         } else {
             ctx.field.clear();
             ctx.Fail("unknown object key \"" + key + "\" (name, active, position, rotation, scale, components, children)");
         }
     }
     ctx.field.clear();
-    o.UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+    o.UpdateLiveInTree(parent ? parent->liveInTree_ : true);
     if (j.contains("components")) {
         if (!j["components"].is_array()) ctx.Fail("\"components\" must be a list");
         for (auto& cj : j["components"]) {
@@ -295,7 +295,7 @@ void World::InstantiateObject(const Json& j, Scene& scene, Object* parent, Field
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& ch : j["children"]) InstantiateObject(ch, scene, &o, ctx, created);
+        for (auto& ch : j["children"]) SpawnObject(ch, scene, &o, ctx, created);
     }
 }
 
@@ -313,7 +313,7 @@ Object& World::NewObject(const std::string& name, Scene& scene, Object* parent) 
         parent->children_.push_back(&ref);
     else
         scene.roots_.push_back(&ref);
-    ref.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    ref.liveInTree_ = parent ? parent->liveInTree_ : true;
     objects_.push_back(std::move(o));
     return ref;
 }
@@ -346,10 +346,10 @@ void World::AttachComponent(Object& o, std::unique_ptr<Component> c, std::type_i
     ref.hasFrame_ = hasFrame;
     ref.hasLateFrame_ = hasLateFrame;
     o.components_.push_back(std::move(c));
-    if (suppressHooks_ == 0 && o.activeInHierarchy_) {
+    if (suppressHooks_ == 0 && o.liveInTree_) {
         ref.created_ = true;
         CallHook(ref, &Component::OnCreate, "OnCreate");
-        if (ref.enabled_ && !ref.destroyed_ && o.activeInHierarchy_ && !ref.enableCalled_) {
+        if (ref.enabled_ && !ref.destroyed_ && o.liveInTree_ && !ref.enableCalled_) {
             ref.enableCalled_ = true;
             CallHook(ref, &Component::OnEnable, "OnEnable");
         }
@@ -377,14 +377,14 @@ void World::OnActivated(Object& o) {
     if (suppressHooks_ > 0 || o.destroyed_) return;
     // Index loops throughout: hooks may add components or children.
     for (size_t i = 0; i < o.components_.size(); ++i) {
-        if (!o.activeInHierarchy_) return;
+        if (!o.liveInTree_) return;
         Component& c = *o.components_[i];
         if (c.destroyed_) continue;
         if (!c.created_) {
             c.created_ = true;
             CallHook(c, &Component::OnCreate, "OnCreate");
         }
-        if (c.enabled_ && !c.destroyed_ && o.activeInHierarchy_ && !c.enableCalled_) {
+        if (c.enabled_ && !c.destroyed_ && o.liveInTree_ && !c.enableCalled_) {
             c.enableCalled_ = true;
             CallHook(c, &Component::OnEnable, "OnEnable");
         }
@@ -394,7 +394,7 @@ void World::OnActivated(Object& o) {
     // siblings after it must still wake.
     const std::vector<Object*> children = o.children_;
     for (Object* ch : children)
-        if (!ch->destroyed_ && ch->parent_ == &o && ch->activeInHierarchy_) OnActivated(*ch);
+        if (!ch->destroyed_ && ch->parent_ == &o && ch->liveInTree_) OnActivated(*ch);
 }
 
 void World::OnDeactivated(Object& o) {
@@ -412,7 +412,7 @@ void World::OnDeactivated(Object& o) {
 }
 
 void World::OnComponentEnabled(Component& c, bool on) {
-    if (suppressHooks_ > 0 || !c.object_->activeInHierarchy_ || !c.created_) return;
+    if (suppressHooks_ > 0 || !c.object_->liveInTree_ || !c.created_) return;
     if (on && !c.enableCalled_) {
         c.enableCalled_ = true;
         CallHook(c, &Component::OnEnable, "OnEnable");
@@ -454,7 +454,7 @@ void World::DestroyTree(Object& root, bool hooks) {
             c->Kill();
         }
         o->destroyed_ = true;
-        o->activeInHierarchy_ = false;
+        o->liveInTree_ = false;
         o->Kill();
     }
     if (root.parent_)
@@ -495,7 +495,7 @@ void World::Cleanup() {
 
 Object* World::FindObject(const std::string& name, bool includeInactive) const {
     std::function<Object*(Object*)> find = [&](Object* o) -> Object* {
-        if (!includeInactive && !o->activeInHierarchy_) return nullptr;
+        if (!includeInactive && !o->liveInTree_) return nullptr;
         if (o->name_ == name) return o;
         for (auto* ch : o->children_)
             if (auto* r = find(ch)) return r;
@@ -507,13 +507,13 @@ Object* World::FindObject(const std::string& name, bool includeInactive) const {
     return nullptr;
 }
 
-bool World::SendMessage(const std::string& objectName, const std::string& handler, const HandlerArg& arg) {
+bool World::CallHandler(const std::string& objectName, const std::string& handler, const HandlerArg& arg) {
     Object* o = FindObject(objectName);
     if (!o) {
         log_.Warning("no object \"" + objectName + "\" for handler \"" + handler + "\"");
         return false;
     }
-    return o->SendMessage(handler, arg);
+    return o->CallHandler(handler, arg);
 }
 
 // ---------------------------------------------------------------- scenes
@@ -560,7 +560,7 @@ void World::KeepAcrossScenes(Object& o) {
     o.SetSceneRecursive(&p);
 }
 
-Object& World::InstantiateKept(const SceneDef& def, const std::string& rootName) {
+Object& World::SpawnKept(const SceneDef& def, const std::string& rootName) {
     const Json* found = nullptr;
     if (def.json.contains("objects") && def.json["objects"].is_array())
         for (const Json& o : def.json["objects"])
@@ -585,11 +585,11 @@ Object& World::InstantiateKept(const SceneDef& def, const std::string& rootName)
             int& n;
             ~Unsuppress() { --n; }
         } unsuppress{suppressHooks_};
-        InstantiateObject(*found, scene, nullptr, ctx, created);
+        SpawnObject(*found, scene, nullptr, ctx, created);
         for (auto& fn : deferred) fn();
     }
     Object& root = *created.front();
-    if (root.activeInHierarchy_ && !root.destroyed_) OnActivated(root);
+    if (root.liveInTree_ && !root.destroyed_) OnActivated(root);
     return root;
 }
 
@@ -628,13 +628,13 @@ void World::ApplyPendingLoad() {
     // The new scene is the one code asks about from its first hook on; the
     // change is announced once its objects are awake.
     activeScene_ = s;
-    Instantiate(*def, *s);
+    Spawn(*def, *s);
     auto roots = s->roots_;
     for (auto* r : roots)
-        if (r->activeInHierarchy_ && !r->destroyed_) OnActivated(*r);
+        if (r->liveInTree_ && !r->destroyed_) OnActivated(*r);
     trace_.Add("scene " + s->name_);
     try {
-        activeSceneChanged_.Invoke(old, s->Ref());
+        activeSceneChanged_.Raise(old, s->Ref());
     } catch (const std::exception& e) {
         log_.Error(std::string("a listener of the scene change failed: ") + e.what());
     } catch (...) {
@@ -657,7 +657,7 @@ void World::RunStarts() {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (c->destroyed_ || c->started_) continue;
-        if (!c->enabled_ || !c->object_->activeInHierarchy_) {
+        if (!c->enabled_ || !c->object_->liveInTree_) {
             waiting.push_back(c);
             continue;
         }
@@ -683,13 +683,13 @@ void World::RunStarts() {
 void World::Step() {
     MakeCurrent();
     const double dt = 1.0 / settings_.fps;
-    ++time_.frameCount;
-    time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
-    time_.time += time_.deltaTime;
-    time_.unscaledTime += dt;
-    time_.realtimeSinceStartup += dt;
-    routineClock_ = {time_.frameCount, time_.time, time_.realtimeSinceStartup, false};
+    ++time_.frameNumber;
+    time_.realStep = dt;
+    time_.step = dt * time_.timeFactor;
+    time_.time += time_.step;
+    time_.realTime += dt;
+    time_.realSinceStart += dt;
+    routineClock_ = {time_.frameNumber, time_.time, time_.realSinceStart, false};
 
     if (pendingLoad_) ApplyPendingLoad();  // 1
     input_.BeginFrame();                  // 2
@@ -710,7 +710,7 @@ void World::Step() {
     RunStarts();  // 4
     for (size_t i = 0; i < frameList_.size(); ++i) {  // 5
         Component* c = frameList_[i];
-        if (c->destroyed_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
         try {
             c->OnFrame();
         } catch (const std::exception& e) {
@@ -722,7 +722,7 @@ void World::Step() {
     routines_.ResumeDue();  // 6
     for (size_t i = 0; i < lateList_.size(); ++i) {  // 7
         Component* c = lateList_[i];
-        if (c->destroyed_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
         CallHook(*c, &Component::OnLateFrame, "OnLateFrame");
     }
     if (onRender) onRender(*this);  // 8

@@ -74,7 +74,7 @@ public:
     const WorldSettings& Settings() const { return settings_; }
     void SetFps(double fps) { settings_.fps = fps; }
     const Time& GetTime() const { return time_; }
-    void SetTimeScale(double s) { time_.timeScale = s; }
+    void SetTimeScale(double s) { time_.timeFactor = s; }
     Input& GetInput() { return input_; }
     Screen& GetScreen() { return settings_.screen; }
     PlatformInfo& GetPlatform() { return settings_.platform; }
@@ -84,7 +84,7 @@ public:
     Log& GetLog() { return log_; }
     Random& Rng() { return rng_; }
     WallClock& Clock() { return clock_; }
-    DateTime Now() const { return clock_.Now(time_.realtimeSinceStartup); }
+    DateTime Now() const { return clock_.Now(time_.realSinceStart); }
     TypeRegistry& Types() { return types_; }
     ContentKinds& Kinds() { return kinds_; }
     RoutineScheduler& Routines() { return routines_; }
@@ -140,7 +140,7 @@ public:
     // it resolved, then OnCreate/OnEnable in file order). For a run that starts
     // past the scene which normally brings the object that outlives it.
     // Throws ContentError when the scene has no such root object.
-    Object& InstantiateKept(const SceneDef& def, const std::string& rootName);
+    Object& SpawnKept(const SceneDef& def, const std::string& rootName);
 
     // Objects made by code go into the active scene (or the given parent's).
     Object& CreateObject(const std::string& name, Object* parent = nullptr);
@@ -151,19 +151,19 @@ public:
     T* FindFirst() const {
         for (auto& s : scenes_)
             for (auto* r : s->Roots())
-                if (auto* t = r->GetComponentInChildren<T>(false)) return t;
+                if (auto* t = r->FindInTree<T>(false)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& s : scenes_)
-            for (auto* r : s->Roots()) r->CollectInChildren(out, includeInactive);
+            for (auto* r : s->Roots()) r->CollectInTree(out, includeInactive);
         return out;
     }
     Object* FindObject(const std::string& name, bool includeInactive = true) const;
     // Calls a by-name handler on the first object with that name.
-    bool SendMessage(const std::string& objectName, const std::string& handler, const HandlerArg& arg = {});
+    bool CallHandler(const std::string& objectName, const std::string& handler, const HandlerArg& arg = {});
 
     // Worker threads hand results to the frame thread through this queue.
     void Post(std::function<void()> fn);
@@ -171,7 +171,7 @@ public:
     // One frame, in the documented order.
     void Step();
     void Run(double seconds);
-    uint64_t Frame() const { return time_.frameCount; }
+    uint64_t Frame() const { return time_.frameNumber; }
     std::function<void(World&)> onRender;  // front ends draw here
 
     // Used by Object/Component.
@@ -188,8 +188,8 @@ private:
     void DestroyTree(Object& o, bool hooks);
     void QueueStart(Component& c);
     Object& NewObject(const std::string& name, Scene& scene, Object* parent);
-    void Instantiate(const SceneDef& def, Scene& scene);
-    void InstantiateObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
+    void Spawn(const SceneDef& def, Scene& scene);
+    void SpawnObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
                            std::vector<Object*>& created);
     void CheckSceneDef(const SceneDef& def);
     Scene& PersistentScene();
@@ -234,7 +234,7 @@ private:
 };
 
 template <class T, class... A>
-T& Object::AddComponent(A&&... args) {
+T& Object::Attach(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *c;
     constexpr bool hasFrame = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;

@@ -11,7 +11,7 @@ namespace engine {
 class World;
 
 // A state machine of sprite animations, shared by every animator that uses
-// it. Read-only at run time; each Animator keeps its own parameters and state.
+// it. Read-only at run time; each AnimationPlayer keeps its own parameters and state.
 struct AnimationController : Asset {
     static constexpr const char* kKind = "animation controller";
 

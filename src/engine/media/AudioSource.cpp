@@ -16,7 +16,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& d) {
         .Field("volume", &AudioSource::volume)
         .Field("pitch", &AudioSource::pitch)
         .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("playWhenEnabled", &AudioSource::playWhenEnabled)
         .Field("mute", &AudioSource::mute)
         .Handler("Play", &AudioSource::Play)
         .Handler("Stop", &AudioSource::Stop);
@@ -35,7 +35,7 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && clip_) Play();
+    if (playWhenEnabled && clip_) Play();
 }
 
 void AudioSource::OnDisable() { Stop(); }
@@ -62,7 +62,7 @@ void AudioSource::Start(Voice& v, const AudioClip* clip, float volumeScale) {
 
 void AudioSource::Play() {
     if (!clip_) return;
-    if (!IsActiveAndEnabled()) {
+    if (!IsLiveAndEnabled()) {
         GetLog().Warning("AudioSource on " + GetObject().Name() + " is disabled: cannot play " + clip_->name);
         return;
     }
@@ -71,9 +71,9 @@ void AudioSource::Play() {
     Start(main_, clip_, 1);
 }
 
-void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
+void AudioSource::PlayOnce(const AudioClip* clip, float volumeScale) {
     if (!clip) return;
-    if (!IsActiveAndEnabled()) {
+    if (!IsLiveAndEnabled()) {
         GetLog().Warning("AudioSource on " + GetObject().Name() + " is disabled: cannot play " + clip->name);
         return;
     }
@@ -98,7 +98,7 @@ void AudioSource::Pause() {
     if (main_.active || !oneShots_.empty()) paused_ = true;
 }
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::Resume() { paused_ = false; }
 
 bool AudioSource::IsPlaying() const { return !paused_ && (main_.active || !oneShots_.empty()); }
 
@@ -119,7 +119,7 @@ bool AudioSource::Advance(Voice& v, double dt, bool loops) {
 
 void AudioSource::OnFrame() {
     if (paused_) return;
-    const double dt = GetWorld().GetTime().deltaTime * std::clamp(pitch, 0.f, 3.f);
+    const double dt = GetWorld().GetTime().step * std::clamp(pitch, 0.f, 3.f);
     if (main_.active && !Advance(main_, dt, loop)) main_ = {};
     std::erase_if(oneShots_, [&](Voice& v) { return !Advance(v, dt, false); });
 }

@@ -9,7 +9,7 @@ namespace engine {
 
 // Plays clips on its object. Headless there is no sound, only the playing
 // state and the trace: "sound CLIP on OBJECT" whenever a clip starts (Play,
-// PlayOneShot) and "stop CLIP on OBJECT" when a playing or paused clip is cut
+// PlayOnce) and "stop CLIP on OBJECT" when a playing or paused clip is cut
 // off (Stop, a new clip, the source being disabled). A clip that runs to its
 // end stops quietly.
 //
@@ -20,7 +20,7 @@ public:
     float volume = 1;    // 0..1
     float pitch = 1;     // playback speed, 0..3
     bool loop = false;
-    bool playOnAwake = false;  // play the clip whenever the source is enabled
+    bool playWhenEnabled = false;  // play the clip whenever the source is enabled
     bool mute = false;
 
     const AudioClip* GetClip() const { return clip_; }
@@ -31,10 +31,10 @@ public:
     // without a clip; a warning when the source is disabled.
     void Play();
     // Plays a clip over whatever plays, without touching the source's clip.
-    void PlayOneShot(const AudioClip* clip, float volumeScale = 1);
+    void PlayOnce(const AudioClip* clip, float volumeScale = 1);
     void Stop();
     void Pause();
-    void UnPause();
+    void Resume();
     bool IsPlaying() const;
     bool IsPaused() const { return paused_; }
 

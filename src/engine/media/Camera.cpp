@@ -8,11 +8,11 @@ namespace engine {
 
 void Camera::Describe(TypeBuilder<Camera>& d) {
     d.Field("orthographic", &Camera::orthographic)
-        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("viewSize", &Camera::viewSize)
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depth", &Camera::depth)
-        .Field("isMain", &Camera::isMain);
+        .Field("isPrimary", &Camera::isPrimary);
 }
 
 float Camera::Aspect() const {
@@ -21,13 +21,13 @@ float Camera::Aspect() const {
 }
 
 Vec2 Camera::HalfExtents(float distance) const {
-    float halfH = orthographic ? orthographicSize : distance * std::tan(fieldOfView * kPi / 360.f);
+    float halfH = orthographic ? viewSize : distance * std::tan(fieldOfView * kPi / 360.f);
     return {halfH * Aspect(), halfH};
 }
 
 float Camera::WorldRotation() const {
     float r = 0;
-    for (const Object* o = &GetObject(); o; o = o->Parent()) r += o->transform.localRotation.z;
+    for (const Object* o = &GetObject(); o; o = o->Parent()) r += o->transform.rotation.z;
     return r;
 }
 
@@ -51,9 +51,9 @@ Vec3 Camera::WorldToScreen(Vec3 world) const {
     return {(nx + 1) / 2 * static_cast<float>(s.width), (ny + 1) / 2 * static_cast<float>(s.height), distance};
 }
 
-Camera* Camera::Main(World& world) {
+Camera* Camera::Primary(World& world) {
     for (Camera* c : world.FindAll<Camera>())
-        if (c->Enabled() && (c->isMain || c->GetObject().Name() == "Main Camera")) return c;
+        if (c->Enabled() && (c->isPrimary || c->GetObject().Name() == "Main Camera")) return c;
     return nullptr;
 }
 

@@ -10,12 +10,12 @@ namespace engine {
 class Camera : public Component {
 public:
     bool orthographic = true;
-    float orthographicSize = 5;
+    float viewSize = 5;
     float fieldOfView = 60;  // degrees, vertical; perspective cameras only
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     int depth = 0;
     // Marks the main camera; so does the object name "Main Camera".
-    bool isMain = false;
+    bool isPrimary = false;
 
     float Aspect() const;  // screen width / height
     // screen.z is the distance in front of the camera; the point keeps the
@@ -28,8 +28,8 @@ public:
     Vec2 HalfExtents(float distance = 0) const;
 
     // The first enabled camera on an active object, in scene load order, that
-    // is marked main (isMain, or an object named "Main Camera"). Null when none.
-    static Camera* Main(World& world);
+    // is marked main (isPrimary, or an object named "Main Camera"). Null when none.
+    static Camera* Primary(World& world);
 
     static void Describe(TypeBuilder<Camera>& d);
 

@@ -1,12 +1,12 @@
 #include "engine/core/World.h"
 #include "engine/media/AnimationController.h"
-#include "engine/media/Animator.h"
+#include "engine/media/AnimationPlayer.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteRenderer.h"
-#include "engine/media/TextAsset.h"
+#include "engine/media/TextResource.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"
 
@@ -16,7 +16,7 @@ namespace engine {
 // manifest kinds.
 void RegisterMediaParts(World& world) {
     world.Types().Register<SpriteRenderer>("SpriteRenderer");
-    world.Types().Register<Animator>("Animator");
+    world.Types().Register<AnimationPlayer>("AnimationPlayer");
     world.Types().Register<AudioSource>("AudioSource");
     world.Types().Register<VideoPlayer>("VideoPlayer");
     world.Types().Register<Camera>("Camera");
@@ -25,7 +25,7 @@ void RegisterMediaParts(World& world) {
     kinds.AddAssetKind("sprites", &Sprite::ReadEntry);
     kinds.AddAssetKind("clips", &AudioClip::ReadEntry);
     kinds.AddAssetKind("videos", &VideoClip::ReadEntry);
-    kinds.AddAssetKind("texts", &TextAsset::ReadEntry);
+    kinds.AddAssetKind("texts", &TextResource::ReadEntry);
     kinds.AddAssetKind("controllers", &AnimationController::ReadEntry);
 }
 

@@ -14,7 +14,7 @@ const std::string& SpriteRenderer::SpriteName() const {
 Rect SpriteRenderer::WorldBounds() const {
     Vec3 p = GetObject().Position();
     if (!sprite) return {p.x, p.y, 0, 0};
-    Vec3 s = GetObject().LossyScale();
+    Vec3 s = GetObject().WorldScale();
     Vec2 size = sprite->WorldSize();
     float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
     // Flipping (by flag or by a negative scale) mirrors the pivot too.
@@ -28,8 +28,8 @@ void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& d) {
         .Field("color", &SpriteRenderer::color)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
-        .Field("sortingLayer", &SpriteRenderer::sortingLayer)
-        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Field("drawLayer", &SpriteRenderer::drawLayer)
+        .Field("drawOrder", &SpriteRenderer::drawOrder)
         .Field("materialColor", &SpriteRenderer::materialColor);
 }
 

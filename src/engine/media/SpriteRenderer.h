@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// Shows one sprite at its object. An Animator on the same object sets the
+// Shows one sprite at its object. An AnimationPlayer on the same object sets the
 // sprite to the current frame; the game reads frame names from here.
 class SpriteRenderer : public Component {
 public:
@@ -15,8 +15,8 @@ public:
     Color color;
     bool flipX = false;
     bool flipY = false;
-    std::string sortingLayer = "Default";
-    int sortingOrder = 0;
+    std::string drawLayer = "Default";
+    int drawOrder = 0;
     Color materialColor;  // the object's own material; multiplies `color`
 
     // The name of the sprite shown, empty when none.

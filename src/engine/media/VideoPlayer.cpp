@@ -13,8 +13,8 @@ constexpr double kEps = 1e-9;
 
 void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& d) {
     d.Field("clip", &VideoPlayer::clip_)
-        .Field("playOnAwake", &VideoPlayer::playOnAwake)
-        .Field("isLooping", &VideoPlayer::isLooping)
+        .Field("playWhenEnabled", &VideoPlayer::playWhenEnabled)
+        .Field("looping", &VideoPlayer::looping)
         .Field("playbackSpeed", &VideoPlayer::playbackSpeed)
         .Field("prepareFrames", &VideoPlayer::prepareFrames)
         .Field("audioOutputMode", &VideoPlayer::audioOutputMode)
@@ -41,7 +41,7 @@ void VideoPlayer::Prepare() {
 void VideoPlayer::Finish() {
     preparing_ = false;
     prepared_ = true;
-    prepareCompleted.Invoke(*this);
+    prepareCompleted.Raise(*this);
     if (playWhenPrepared_ && prepared_) {
         playWhenPrepared_ = false;
         BeginPlayback();
@@ -56,7 +56,7 @@ void VideoPlayer::Play() {
     if (playing_) {
         if (paused_) {
             paused_ = false;
-            if (auto* a = targetAudioSource.Get(); a && audioOutputMode == VideoAudioOutput::AudioSource) a->UnPause();
+            if (auto* a = targetAudioSource.Get(); a && audioOutputMode == VideoAudioOutput::AudioSource) a->Resume();
         }
         return;
     }
@@ -78,7 +78,7 @@ void VideoPlayer::BeginPlayback() {
         a->SetClip(&clip_->sound);
         a->Play();
     }
-    started.Invoke(*this);
+    started.Raise(*this);
 }
 
 void VideoPlayer::EndPlayback(bool trace) {
@@ -126,7 +126,7 @@ float VideoPlayer::GetDirectAudioVolume(int track) const {
 }
 
 void VideoPlayer::OnEnable() {
-    if (playOnAwake && clip_) Play();
+    if (playWhenEnabled && clip_) Play();
 }
 
 void VideoPlayer::OnDisable() { Stop(); }
@@ -134,18 +134,18 @@ void VideoPlayer::OnDisable() { Stop(); }
 void VideoPlayer::OnFrame() {
     if (preparing_ && GetWorld().Frame() >= prepareDoneFrame_) Finish();
     if (!playing_ || paused_ || startFrame_ == GetWorld().Frame()) return;
-    time_ += GetWorld().GetTime().deltaTime * std::max(0.f, playbackSpeed);
+    time_ += GetWorld().GetTime().step * std::max(0.f, playbackSpeed);
     // Bounded: a clip made in code may be zero long.
     for (int wraps = 0; playing_ && time_ + kEps >= clip_->duration; ++wraps) {
-        if (!isLooping || clip_->duration <= 0 || wraps >= 1000) {
+        if (!looping || clip_->duration <= 0 || wraps >= 1000) {
             time_ = clip_->duration;
             EndPlayback(true);
-            loopPointReached.Invoke(*this);
+            loopPointReached.Raise(*this);
             return;
         }
         time_ = std::max(0.0, time_ - clip_->duration);
         if (auto* a = targetAudioSource.Get(); a && a->GetClip() == &clip_->sound) a->Play();
-        loopPointReached.Invoke(*this);
+        loopPointReached.Raise(*this);
     }
 }
 

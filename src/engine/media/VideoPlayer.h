@@ -27,8 +27,8 @@ struct EnumNames<VideoAudioOutput> {
 // a non-looping clip reaching its end).
 class VideoPlayer : public Component {
 public:
-    bool playOnAwake = false;
-    bool isLooping = false;
+    bool playWhenEnabled = false;
+    bool looping = false;
     float playbackSpeed = 1;
     int prepareFrames = 3;
     VideoAudioOutput audioOutputMode = VideoAudioOutput::Direct;

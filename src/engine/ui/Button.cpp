@@ -3,20 +3,20 @@
 namespace engine {
 
 void Button::Describe(TypeBuilder<Button>& d) {
-    DescribeSelectable(d);
-    d.Field("onClick", &Button::onClick);
+    DescribePressable(d);
+    d.Field("clicked", &Button::clicked);
 }
 
-unsigned Button::PointerEvents() const { return Selectable::PointerEvents() | pointer_event::Click; }
+unsigned Button::PointerEvents() const { return Pressable::PointerEvents() | pointer_event::Click; }
 
-void Button::OnPointerClick(PointerEventData& e) {
+void Button::OnClicked(PointerEvent& e) {
     if (e.button != PointerButton::Left) return;
     Press();
 }
 
 void Button::Press() {
-    if (!IsActiveAndEnabled() || !IsInteractable()) return;
-    onClick.Invoke();
+    if (!IsLiveAndEnabled() || !IsInteractable()) return;
+    clicked.Raise();
 }
 
 }  // namespace engine

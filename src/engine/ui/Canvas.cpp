@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace engine {
 
 void Canvas::Describe(TypeBuilder<Canvas>& d) {
-    d.Field("sortingOrder", &Canvas::sortingOrder_)
-        .Field("overrideSorting", &Canvas::overrideSorting_)
+    d.Field("drawOrder", &Canvas::drawOrder_)
+        .Field("ownDrawOrder", &Canvas::ownDrawOrder_)
         .Field("scaleMode", &Canvas::scaleMode_)
-        .Field("referenceResolution", &Canvas::referenceResolution_)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
+        .Field("designSize", &Canvas::designSize_)
+        .Field("widthHeightBlend", &Canvas::widthHeightBlend_)
         .Field("scaleFactor", &Canvas::scaleFactor_);
 }
 
@@ -21,24 +21,24 @@ void Canvas::OnLateFrame() { Refresh(); }
 
 bool Canvas::IsRootCanvas() const {
     for (Object* p = GetObject().Parent(); p; p = p->Parent())
-        if (p->GetComponent<Canvas>()) return false;
+        if (p->Find<Canvas>()) return false;
     return true;
 }
 
 Canvas* Canvas::GetRootCanvas() {
     Canvas* root = this;
     for (Object* p = GetObject().Parent(); p; p = p->Parent())
-        if (auto* c = p->GetComponent<Canvas>()) root = c;
+        if (auto* c = p->Find<Canvas>()) root = c;
     return root;
 }
 
 float Canvas::GetScaleFactor() const {
-    if (scaleMode_ == CanvasScaleMode::ConstantPixelSize) return scaleFactor_ > 0 ? scaleFactor_ : 1;
+    if (scaleMode_ == CanvasScaling::FixedPixels) return scaleFactor_ > 0 ? scaleFactor_ : 1;
     const Screen& s = GetWorld().GetScreen();
-    if (referenceResolution_.x <= 0 || referenceResolution_.y <= 0 || s.width <= 0 || s.height <= 0) return 1;
-    float w = static_cast<float>(s.width) / referenceResolution_.x;
-    float h = static_cast<float>(s.height) / referenceResolution_.y;
-    float m = Clamp01(matchWidthOrHeight_);
+    if (designSize_.x <= 0 || designSize_.y <= 0 || s.width <= 0 || s.height <= 0) return 1;
+    float w = static_cast<float>(s.width) / designSize_.x;
+    float h = static_cast<float>(s.height) / designSize_.y;
+    float m = Clamp01(widthHeightBlend_);
     // The two ends exactly, so 1920 wide on a 1920 reference is exactly 1.
     if (m == 0) return w;
     if (m == 1) return h;
@@ -65,7 +65,7 @@ Vec2 Canvas::ScreenToLocal(Vec2 screen) const {
 
 namespace {
 void SyncTree(Object& o) {
-    if (auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
+    if (auto* rt = o.Find<LayoutRect>()) rt->Sync();
     for (auto* ch : o.Children()) SyncTree(*ch);
 }
 }  // namespace
@@ -77,9 +77,9 @@ void Canvas::Refresh() {
         const Screen& s = GetWorld().GetScreen();
         float f = GetScaleFactor();
         Transform& t = GetObject().transform;
-        t.localPosition = {static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2, t.localPosition.z};
-        t.localScale = {f, f, 1};
-        t.localRotation = {};
+        t.position = {static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2, t.position.z};
+        t.scale = {f, f, 1};
+        t.rotation = {};
     }
     SyncTree(GetObject());
 }

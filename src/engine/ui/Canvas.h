@@ -6,13 +6,13 @@
 
 namespace engine {
 
-enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class CanvasScaling { FixedPixels, FollowScreen };
 
 template <>
-struct EnumNames<CanvasScaleMode> {
-    static constexpr std::pair<CanvasScaleMode, const char*> values[] = {
-        {CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
-        {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
+struct EnumNames<CanvasScaling> {
+    static constexpr std::pair<CanvasScaling, const char*> values[] = {
+        {CanvasScaling::FixedPixels, "FixedPixels"},
+        {CanvasScaling::FollowScreen, "FollowScreen"}};
 };
 
 // The root of an interface: a rectangle that covers the whole screen, in
@@ -24,7 +24,7 @@ struct EnumNames<CanvasScaleMode> {
 // screen twice as wide and half as high keeps the factor 1 at match 0.5.
 //
 // A canvas below another canvas is an ordinary rectangle of its parent; with
-// `overrideSorting` its `sortingOrder` orders its subtree against the others.
+// `ownDrawOrder` its `drawOrder` orders its subtree against the others.
 // Elements of a canvas with a higher sorting order draw above, and take the
 // pointer first.
 class Canvas : public Component {
@@ -42,16 +42,16 @@ public:
     Vec2 LocalToScreen(Vec2 p) const;
     Vec2 ScreenToLocal(Vec2 screen) const;
 
-    int GetSortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
-    bool GetOverrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool on) { overrideSorting_ = on; }
-    CanvasScaleMode GetScaleMode() const { return scaleMode_; }
-    void SetScaleMode(CanvasScaleMode m) { scaleMode_ = m; }
-    Vec2 GetReferenceResolution() const { return referenceResolution_; }
-    void SetReferenceResolution(Vec2 r) { referenceResolution_ = r; }
-    float GetMatchWidthOrHeight() const { return matchWidthOrHeight_; }
-    void SetMatchWidthOrHeight(float m) { matchWidthOrHeight_ = m; }
+    int GetDrawOrder() const { return drawOrder_; }
+    void SetDrawOrder(int order) { drawOrder_ = order; }
+    bool GetOwnDrawOrder() const { return ownDrawOrder_; }
+    void SetOwnDrawOrder(bool on) { ownDrawOrder_ = on; }
+    CanvasScaling GetScaleMode() const { return scaleMode_; }
+    void SetScaleMode(CanvasScaling m) { scaleMode_ = m; }
+    Vec2 GetDesignSize() const { return designSize_; }
+    void SetDesignSize(Vec2 r) { designSize_ = r; }
+    float GetWidthHeightBlend() const { return widthHeightBlend_; }
+    void SetWidthHeightBlend(float m) { widthHeightBlend_ = m; }
     void SetConstantScaleFactor(float s) { scaleFactor_ = s; }
 
     // Places the canvas object on the screen and brings every layout rectangle
@@ -59,12 +59,12 @@ public:
     void Refresh();
 
 private:
-    int sortingOrder_ = 0;
-    bool overrideSorting_ = false;
-    CanvasScaleMode scaleMode_ = CanvasScaleMode::ScaleWithScreenSize;
-    Vec2 referenceResolution_{1920, 1080};
-    float matchWidthOrHeight_ = 0.5f;
-    float scaleFactor_ = 1;  // for ConstantPixelSize
+    int drawOrder_ = 0;
+    bool ownDrawOrder_ = false;
+    CanvasScaling scaleMode_ = CanvasScaling::FollowScreen;
+    Vec2 designSize_{1920, 1080};
+    float widthHeightBlend_ = 0.5f;
+    float scaleFactor_ = 1;  // for FixedPixels
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 void Image::Describe(TypeBuilder<Image>& d) {
-    DescribeGraphic(d);
+    DescribeVisual(d);
     d.Field("sprite", &Image::sprite_)
         .Field("type", &Image::type_)
         .Field("fillMethod", &Image::fillMethod_)

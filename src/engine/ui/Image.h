@@ -1,7 +1,7 @@
 #pragma once
 #include <utility>
 
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Visual.h"
 
 namespace engine {
 
@@ -27,7 +27,7 @@ struct EnumNames<FillMethod> {
 // A sprite drawn in a layout rectangle. Without a sprite it is a plain
 // rectangle of its colour (a backdrop). The fill amount only changes what a
 // front end draws of a filled image; hits always use the whole rectangle.
-class Image : public Graphic {
+class Image : public Visual {
 public:
     static void Describe(TypeBuilder<Image>& d);
 

@@ -9,7 +9,7 @@ enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 
 // One pointer's state as the event system delivers it: the mouse (one per
 // button) or the first touch (as the left button).
-struct PointerEventData {
+struct PointerEvent {
     PointerButton button = PointerButton::Left;
     bool isTouch = false;
     Vec2 position;       // screen pixels, origin bottom left
@@ -17,12 +17,12 @@ struct PointerEventData {
     Vec2 pressPosition;  // where the press began
     Ref<Object> pointerEnter;     // the topmost element under the pointer
     Ref<Object> rawPointerPress;  // the element hit by the press
-    Ref<Object> pointerPress;     // the object that took the press (its down or click handler)
+    Ref<Object> pressTarget;     // the object that took the press (its down or click handler)
     Ref<Object> pointerDrag;      // the object that takes the drag
     bool pressed = false;
     bool dragging = false;
-    bool eligibleForClick = false;
-    bool useDragThreshold = true;  // a potential-drag handler may switch it off
+    bool mayClick = false;
+    bool dragNeedsThreshold = true;  // a potential-drag handler may switch it off
 };
 
 // The pointer events, for PointerHandler::PointerEvents().
@@ -32,7 +32,7 @@ constexpr unsigned Exit = 1u << 1;
 constexpr unsigned Down = 1u << 2;
 constexpr unsigned Up = 1u << 3;
 constexpr unsigned Click = 1u << 4;
-constexpr unsigned InitializePotentialDrag = 1u << 5;
+constexpr unsigned DragMayStart = 1u << 5;
 constexpr unsigned BeginDrag = 1u << 6;
 constexpr unsigned Drag = 1u << 7;
 constexpr unsigned EndDrag = 1u << 8;
@@ -48,15 +48,15 @@ public:
     virtual ~PointerHandler() = default;
     virtual unsigned PointerEvents() const = 0;
 
-    virtual void OnPointerEnter(PointerEventData&) {}
-    virtual void OnPointerExit(PointerEventData&) {}
-    virtual void OnPointerDown(PointerEventData&) {}
-    virtual void OnPointerUp(PointerEventData&) {}
-    virtual void OnPointerClick(PointerEventData&) {}
-    virtual void OnInitializePotentialDrag(PointerEventData&) {}
-    virtual void OnBeginDrag(PointerEventData&) {}
-    virtual void OnDrag(PointerEventData&) {}
-    virtual void OnEndDrag(PointerEventData&) {}
+    virtual void OnHoverIn(PointerEvent&) {}
+    virtual void OnHoverOut(PointerEvent&) {}
+    virtual void OnPressed(PointerEvent&) {}
+    virtual void OnReleased(PointerEvent&) {}
+    virtual void OnClicked(PointerEvent&) {}
+    virtual void OnDragMayStart(PointerEvent&) {}
+    virtual void OnDragStart(PointerEvent&) {}
+    virtual void OnDragMove(PointerEvent&) {}
+    virtual void OnDragEnd(PointerEvent&) {}
 };
 
 }  // namespace engine

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace engine {
 
 void Slider::Describe(TypeBuilder<Slider>& d) {
-    DescribeSelectable(d);
+    DescribePressable(d);
     d.Field("minValue", &Slider::minValue_)
         .Field("maxValue", &Slider::maxValue_)
         .Field("wholeNumbers", &Slider::wholeNumbers_)
@@ -16,11 +16,11 @@ void Slider::Describe(TypeBuilder<Slider>& d) {
         .Field("direction", &Slider::direction_)
         .Field("fillRect", &Slider::fillRect_)
         .Field("handleRect", &Slider::handleRect_)
-        .Field("onValueChanged", &Slider::onValueChanged);
+        .Field("valueChanged", &Slider::valueChanged);
 }
 
 void Slider::OnEnable() {
-    Selectable::OnEnable();
+    Pressable::OnEnable();
     // Authored values are brought inside the range quietly.
     Set(value_, false);
     UpdateVisuals();
@@ -28,7 +28,7 @@ void Slider::OnEnable() {
 
 unsigned Slider::PointerEvents() const {
     using namespace pointer_event;
-    return Selectable::PointerEvents() | InitializePotentialDrag | Drag;
+    return Pressable::PointerEvents() | DragMayStart | Drag;
 }
 
 float Slider::ClampValue(float v) const {
@@ -43,7 +43,7 @@ void Slider::Set(float v, bool notify) {
     if (next == value_) return;
     value_ = next;
     UpdateVisuals();
-    if (notify) onValueChanged.Invoke(value_);
+    if (notify) valueChanged.Raise(value_);
 }
 
 float Slider::GetNormalizedValue() const {
@@ -79,13 +79,13 @@ void Slider::SetDirection(SliderDirection d) {
     UpdateVisuals();
 }
 
-RectTransform* Slider::GetFillRect() const { return fillRect_.Get(); }
-RectTransform* Slider::GetHandleRect() const { return handleRect_.Get(); }
-void Slider::SetFillRect(RectTransform* rt) {
+LayoutRect* Slider::GetFillRect() const { return fillRect_.Get(); }
+LayoutRect* Slider::GetHandleRect() const { return handleRect_.Get(); }
+void Slider::SetFillRect(LayoutRect* rt) {
     fillRect_ = rt;
     UpdateVisuals();
 }
-void Slider::SetHandleRect(RectTransform* rt) {
+void Slider::SetHandleRect(LayoutRect* rt) {
     handleRect_ = rt;
     UpdateVisuals();
 }
@@ -119,13 +119,13 @@ void Slider::UpdateVisuals() {
     }
 }
 
-void Slider::SetFromPointer(const PointerEventData& e) {
+void Slider::SetFromPointer(const PointerEvent& e) {
     Object* area = nullptr;
     if (auto* h = GetHandleRect()) area = h->GetObject().Parent();
     if (!area)
         if (auto* f = GetFillRect()) area = f->GetObject().Parent();
     if (!area) area = &GetObject();
-    auto r = RectTransform::ScreenRectOf(*area);
+    auto r = LayoutRect::ScreenRectOf(*area);
     if (!r) return;
     float along = Axis() == 0 ? r->width : r->height;
     if (!(along > 0)) return;
@@ -133,16 +133,16 @@ void Slider::SetFromPointer(const PointerEventData& e) {
     SetNormalizedValue(Reversed() ? 1 - t : t);
 }
 
-void Slider::OnPointerDown(PointerEventData& e) {
-    Selectable::OnPointerDown(e);
-    if (e.button != PointerButton::Left || !IsActiveAndEnabled() || !IsInteractable()) return;
+void Slider::OnPressed(PointerEvent& e) {
+    Pressable::OnPressed(e);
+    if (e.button != PointerButton::Left || !IsLiveAndEnabled() || !IsInteractable()) return;
     SetFromPointer(e);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::OnDragMayStart(PointerEvent& e) { e.dragNeedsThreshold = false; }
 
-void Slider::OnDrag(PointerEventData& e) {
-    if (e.button != PointerButton::Left || !IsActiveAndEnabled() || !IsInteractable()) return;
+void Slider::OnDragMove(PointerEvent& e) {
+    if (e.button != PointerButton::Left || !IsLiveAndEnabled() || !IsInteractable()) return;
     SetFromPointer(e);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 #include <utility>
 
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Pressable.h"
 #include "engine/ui/UiEvent.h"
 
 namespace engine {
 
-class RectTransform;
+class LayoutRect;
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -19,24 +19,24 @@ struct EnumNames<SliderDirection> {
 
 // A value between `minValue` and `maxValue` (either way round), rounded to whole
 // numbers when asked. Every change of the value, from code or from the pointer,
-// runs `onValueChanged` with the new value; setting the value it already has
+// runs `valueChanged` with the new value; setting the value it already has
 // runs nothing. The optional fill and handle rectangles are laid out along the
 // slider's direction. Pressing or dragging with the left button sets the value
 // from the pointer's place across the handle's (else the fill's) parent
 // rectangle, or the slider's own.
-class Slider : public Selectable {
+class Slider : public Pressable {
 public:
     static void Describe(TypeBuilder<Slider>& d);
     void OnEnable() override;
 
     unsigned PointerEvents() const override;
-    void OnPointerDown(PointerEventData& e) override;
-    void OnInitializePotentialDrag(PointerEventData& e) override;
-    void OnDrag(PointerEventData& e) override;
+    void OnPressed(PointerEvent& e) override;
+    void OnDragMayStart(PointerEvent& e) override;
+    void OnDragMove(PointerEvent& e) override;
 
     float GetValue() const { return value_; }
     void SetValue(float v) { Set(v, true); }
-    void SetValueWithoutNotify(float v) { Set(v, false); }
+    void SetValueQuietly(float v) { Set(v, false); }
     float GetNormalizedValue() const;
     void SetNormalizedValue(float t);
     float GetMinValue() const { return minValue_; }
@@ -48,18 +48,18 @@ public:
     void SetWholeNumbers(bool on);
     SliderDirection GetDirection() const { return direction_; }
     void SetDirection(SliderDirection d);
-    RectTransform* GetFillRect() const;
-    void SetFillRect(RectTransform* rt);
-    RectTransform* GetHandleRect() const;
-    void SetHandleRect(RectTransform* rt);
+    LayoutRect* GetFillRect() const;
+    void SetFillRect(LayoutRect* rt);
+    LayoutRect* GetHandleRect() const;
+    void SetHandleRect(LayoutRect* rt);
 
-    UiEvent<float> onValueChanged;
+    UiEvent<float> valueChanged;
 
 private:
     float ClampValue(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();
-    void SetFromPointer(const PointerEventData& e);
+    void SetFromPointer(const PointerEvent& e);
     bool Reversed() const;
     int Axis() const;
 
@@ -68,8 +68,8 @@ private:
     bool wholeNumbers_ = false;
     float value_ = 0;
     SliderDirection direction_ = SliderDirection::LeftToRight;
-    Ref<RectTransform> fillRect_;
-    Ref<RectTransform> handleRect_;
+    Ref<LayoutRect> fillRect_;
+    Ref<LayoutRect> handleRect_;
 };
 
 }  // namespace engine

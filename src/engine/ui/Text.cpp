@@ -5,7 +5,7 @@
 namespace engine {
 
 void Text::Describe(TypeBuilder<Text>& d) {
-    DescribeGraphic(d);
+    DescribeVisual(d);
     d.Field("text", &Text::text_)
         .Field("font", &Text::font_)
         .Field("fontSize", &Text::fontSize_)

@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Visual.h"
 
 namespace engine {
 
@@ -27,7 +27,7 @@ struct EnumNames<TextAnchor> {
 // An interface text element. The text is kept exactly as set; a layer above
 // that translates finds every element with world.FindAll<Text>(true), hidden
 // ones included, and sets them.
-class Text : public Graphic {
+class Text : public Visual {
 public:
     static void Describe(TypeBuilder<Text>& d);
 

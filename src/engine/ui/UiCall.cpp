@@ -7,13 +7,13 @@
 
 namespace engine {
 
-void UiCall::Invoke() const {
+void UiCall::Raise() const {
     Object* o = target.Get();
     if (!o) {
         if (World* w = World::Current()) w->GetLog().Warning("interface call \"" + handler + "\": its target is gone");
         return;
     }
-    o->SendMessage(handler, arg);
+    o->CallHandler(handler, arg);
 }
 
 namespace {

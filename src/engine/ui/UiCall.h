@@ -20,7 +20,7 @@ struct UiCall {
 
     // Calls the handler on every component of the target that has it. A target
     // destroyed since the load logs a warning and does nothing.
-    void Invoke() const;
+    void Raise() const;
 };
 
 template <>

@@ -16,23 +16,23 @@ class UiEvent {
 public:
     std::vector<UiCall> calls;
 
-    ListenerId AddListener(std::function<void(Args...)> fn) { return listeners_.Add(std::move(fn)); }
+    ListenerId Listen(std::function<void(Args...)> fn) { return listeners_.Add(std::move(fn)); }
     // Goes away by itself when `owner` dies.
-    ListenerId AddListener(const Tracked* owner, std::function<void(Args...)> fn) {
+    ListenerId Listen(const Tracked* owner, std::function<void(Args...)> fn) {
         return listeners_.AddOwned(owner, std::move(fn));
     }
-    bool RemoveListener(ListenerId id) { return listeners_.Remove(id); }
+    bool StopListening(ListenerId id) { return listeners_.Remove(id); }
     void RemoveListenersOf(const Tracked* owner) { listeners_.RemoveOwnedBy(owner); }
     // Code listeners only; the editor calls stay, as wiring does.
-    void RemoveAllListeners() { listeners_.Clear(); }
+    void ClearListeners() { listeners_.Clear(); }
     size_t ListenerCount() const { return listeners_.Count(); }
     bool Empty() const { return calls.empty() && listeners_.Count() == 0; }
 
-    void Invoke(Args... args) {
+    void Raise(Args... args) {
         // Copy: a call may rewire this very event.
         auto wired = calls;
-        for (auto& c : wired) c.Invoke();
-        listeners_.Invoke(args...);
+        for (auto& c : wired) c.Raise();
+        listeners_.Raise(args...);
     }
 
 private:

@@ -4,8 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/Visual.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldText.h"
 
@@ -20,18 +20,18 @@ struct Hit {
 };
 
 void Walk(Object& o, Canvas* root, int order, size_t& index, Vec2 pos, std::vector<Hit>& hits) {
-    if (!o.ActiveInHierarchy()) return;
-    if (auto* c = o.GetComponent<Canvas>()) {
+    if (!o.LiveInTree()) return;
+    if (auto* c = o.Find<Canvas>()) {
         if (!root) {
             root = c;
-            order = c->GetSortingOrder();
-        } else if (c->GetOverrideSorting()) {
-            order = c->GetSortingOrder();
+            order = c->GetDrawOrder();
+        } else if (c->GetOwnDrawOrder()) {
+            order = c->GetDrawOrder();
         }
     }
     const size_t mine = index++;
     if (root)
-        for (auto* g : o.GetComponents<Graphic>())
+        for (auto* g : o.FindAll<Visual>())
             if (g->HitTest(pos)) {
                 hits.push_back({&o, order, mine});
                 break;
@@ -41,7 +41,7 @@ void Walk(Object& o, Canvas* root, int order, size_t& index, Vec2 pos, std::vect
 
 }  // namespace
 
-std::vector<Object*> RaycastAll(World& world, Vec2 screenPos) {
+std::vector<Object*> ElementsAt(World& world, Vec2 screenPos) {
     std::vector<Hit> hits;
     size_t index = 0;
     for (auto& s : world.LoadedScenes())
@@ -55,7 +55,7 @@ std::vector<Object*> RaycastAll(World& world, Vec2 screenPos) {
     return out;
 }
 
-bool IsPointerOverUI(World& world, Vec2 screenPos) { return !RaycastAll(world, screenPos).empty(); }
+bool IsPointerOverUI(World& world, Vec2 screenPos) { return !ElementsAt(world, screenPos).empty(); }
 
 Vec2 PointerPosition(World& world) {
     const Input& in = world.GetInput();
@@ -66,13 +66,13 @@ Vec2 PointerPosition(World& world) {
 bool IsPointerOverUI(World& world) { return IsPointerOverUI(world, PointerPosition(world)); }
 
 Vec2 ScreenCenterOf(const Object& o) {
-    if (auto r = RectTransform::ScreenRectOf(o)) return r->Center();
+    if (auto r = LayoutRect::ScreenRectOf(o)) return r->Center();
     return o.Position().XY();
 }
 
 std::optional<std::string> TextOf(const Object& o) {
-    if (auto* t = o.GetComponent<Text>()) return t->GetText();
-    if (auto* t = o.GetComponent<WorldText>()) return t->GetText();
+    if (auto* t = o.Find<Text>()) return t->GetText();
+    if (auto* t = o.Find<WorldText>()) return t->GetText();
     return std::nullopt;
 }
 

@@ -11,11 +11,11 @@ class Object;
 class World;
 
 // The pointer hit test, usable with or without an event system: every element
-// that takes pointer hits at `screenPos` (see Graphic), topmost first. Topmost
+// that takes pointer hits at `screenPos` (see Visual), topmost first. Topmost
 // means the higher canvas sorting order, then the later in hierarchy order
 // (scenes in load order, depth first, a child after its parent), which is the
 // order in which they are drawn.
-std::vector<Object*> RaycastAll(World& world, Vec2 screenPos);
+std::vector<Object*> ElementsAt(World& world, Vec2 screenPos);
 bool IsPointerOverUI(World& world, Vec2 screenPos);
 // At the pointer: the first touch while there is one, else the mouse.
 bool IsPointerOverUI(World& world);

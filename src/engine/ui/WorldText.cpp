@@ -11,8 +11,8 @@ void WorldText::Describe(TypeBuilder<WorldText>& d) {
         .Field("fontSize", &WorldText::fontSize_)
         .Field("characterSize", &WorldText::characterSize_)
         .Field("anchor", &WorldText::anchor_)
-        .Field("sortingLayer", &WorldText::sortingLayer_)
-        .Field("sortingOrder", &WorldText::sortingOrder_);
+        .Field("drawLayer", &WorldText::drawLayer_)
+        .Field("drawOrder", &WorldText::drawOrder_);
 }
 
 }  // namespace engine

@@ -25,10 +25,10 @@ public:
     void SetCharacterSize(float s) { characterSize_ = s; }
     TextAnchor GetAnchor() const { return anchor_; }
     void SetAnchor(TextAnchor a) { anchor_ = a; }
-    const std::string& GetSortingLayer() const { return sortingLayer_; }
-    void SetSortingLayer(std::string l) { sortingLayer_ = std::move(l); }
-    int GetSortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int o) { sortingOrder_ = o; }
+    const std::string& GetDrawLayer() const { return drawLayer_; }
+    void SetDrawLayer(std::string l) { drawLayer_ = std::move(l); }
+    int GetDrawOrder() const { return drawOrder_; }
+    void SetDrawOrder(int o) { drawOrder_ = o; }
 
 private:
     std::string text_;
@@ -37,8 +37,8 @@ private:
     int fontSize_ = 0;  // 0: the font's own size
     float characterSize_ = 1;
     TextAnchor anchor_ = TextAnchor::MiddleCenter;
-    std::string sortingLayer_ = "Default";
-    int sortingOrder_ = 0;
+    std::string drawLayer_ = "Default";
+    int drawOrder_ = 0;
 };
 
 }  // namespace engine

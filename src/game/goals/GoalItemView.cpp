@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/Text.h"
 #include "game/goals/GoalsPanel.h"
 #include "game/shell/LocalizationManager.h"
@@ -17,17 +17,17 @@ namespace game {
 
 namespace {
 
-void SetActive(const engine::Ref<engine::Object>& o, bool on) {
-    if (engine::Object* p = o.Get()) p->SetActive(on);
+void SetLive(const engine::Ref<engine::Object>& o, bool on) {
+    if (engine::Object* p = o.Get()) p->SetLive(on);
 }
 
 template <class T>
-void SetActiveOf(const engine::Ref<T>& c, bool on) {
-    if (T* p = c.Get()) p->GetObject().SetActive(on);
+void SetLiveOf(const engine::Ref<T>& c, bool on) {
+    if (T* p = c.Get()) p->GetObject().SetLive(on);
 }
 
 void SetScale(const engine::Ref<engine::Object>& o, float s) {
-    if (engine::Object* p = o.Get()) p->transform.localScale = {s, s, s};
+    if (engine::Object* p = o.Get()) p->transform.scale = {s, s, s};
 }
 
 void SetPicture(const engine::Ref<engine::Image>& image, const engine::Sprite* sprite) {
@@ -80,7 +80,7 @@ bool GoalItemView::IsDone() const {
 void GoalItemView::OnCreate() {
     if (goalItemType == GoalItemType::Completed) return;
     if (engine::Button* b = interactButton.Get()) {
-        b->onClick.AddListener(this, [this] {
+        b->clicked.Listen(this, [this] {
             if (isOpened_)
                 Hide(false, false);
             else
@@ -102,17 +102,17 @@ void GoalItemView::OnOtherGoalShowing(int goalIndex) {
 }
 
 void GoalItemView::Init() {
-    SetActive(regularItemView, goalItemType == GoalItemType::Regular);
-    SetActive(finalItemView, goalItemType == GoalItemType::Final);
+    SetLive(regularItemView, goalItemType == GoalItemType::Regular);
+    SetLive(finalItemView, goalItemType == GoalItemType::Final);
 
-    SetActive(readyStateView, IsReady());
-    SetActive(doneStateView, IsDone());
-    SetActive(lockedStateView, goalItemType == GoalItemType::Final);
-    SetActive(failStateView, false);
+    SetLive(readyStateView, IsReady());
+    SetLive(doneStateView, IsDone());
+    SetLive(lockedStateView, goalItemType == GoalItemType::Final);
+    SetLive(failStateView, false);
     RefreshStateParent();
 
     if (const engine::Sprite* picture = PictureOf(index)) SetPicture(itemViewDataImage, picture);
-    SetActiveOf(lockedDataImage, IsLocked());
+    SetLiveOf(lockedDataImage, IsLocked());
 }
 
 void GoalItemView::RefreshStateParent() {
@@ -121,10 +121,10 @@ void GoalItemView::RefreshStateParent() {
     auto on = [this](const engine::Ref<engine::Object>& badge) {
         engine::Object* b = badge.Get();
         if (!b) return false;
-        if (b->Parent() == stateParent.Get()) return b->ActiveSelf();
-        return b->ActiveInHierarchy();
+        if (b->Parent() == stateParent.Get()) return b->LiveSelf();
+        return b->LiveInTree();
     };
-    SetActive(stateParent, on(lockedStateView) || on(readyStateView) || on(doneStateView) || on(failStateView));
+    SetLive(stateParent, on(lockedStateView) || on(readyStateView) || on(doneStateView) || on(failStateView));
 }
 
 void GoalItemView::Show(bool immediately, bool anyway) {
@@ -134,9 +134,9 @@ void GoalItemView::Show(bool immediately, bool anyway) {
         // Nothing of the card runs any more, so it is free again.
         isProcessing_ = false;
     }
-    if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalStartShowing.Invoke(index);
+    if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalStartShowing.Raise(index);
     if (IsLocked()) return;
-    if (immediately || !GetObject().ActiveInHierarchy())
+    if (immediately || !GetObject().LiveInTree())
         FinishExpand(true);
     else {
         StartRoutine(ExpandRoutine(false, true));
@@ -149,7 +149,7 @@ void GoalItemView::Hide(bool immediately, bool anyway) {
         StopAllRoutines();
         isProcessing_ = false;
     }
-    if (immediately || !GetObject().ActiveInHierarchy())
+    if (immediately || !GetObject().LiveInTree())
         FinishCollapse();
     else {
         StartRoutine(CollapseRoutine(false));
@@ -161,13 +161,13 @@ engine::Routine GoalItemView::ExpandRoutine(bool immediately, bool shouldAffectA
     if (!immediately) {
         isProcessing_ = true;
         for (;;) {
-            engine::RectTransform* rect = itemRect.Get();
+            engine::LayoutRect* rect = itemRect.Get();
             if (!rect || rect->GetSize().x >= openedSize.x - Epsilon * 5) break;
-            const float t = engine::Clamp01(SpeedFactor * static_cast<float>(world.GetTime().deltaTime));
+            const float t = engine::Clamp01(SpeedFactor * static_cast<float>(world.GetTime().step));
             const engine::Vec2 size = rect->GetSize();
             rect->SetSize({engine::Lerp(size.x, openedSize.x, t), engine::Lerp(size.y, openedSize.y, t)});
             if (shouldAffectAnotherGoals)
-                if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalProcessingShowing.Invoke(index);
+                if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalProcessingShowing.Raise(index);
             co_await engine::NextFrame();
         }
     }
@@ -176,8 +176,8 @@ engine::Routine GoalItemView::ExpandRoutine(bool immediately, bool shouldAffectA
 
 void GoalItemView::FinishExpand(bool shouldAffectAnotherGoals) {
     if (shouldAffectAnotherGoals)
-        if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalProcessingShowing.Invoke(index);
-    if (engine::RectTransform* rect = itemRect.Get()) rect->SetSize(openedSize);
+        if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalProcessingShowing.Raise(index);
+    if (engine::LayoutRect* rect = itemRect.Get()) rect->SetSize(openedSize);
     isOpened_ = true;
     isProcessing_ = false;
 }
@@ -187,9 +187,9 @@ engine::Routine GoalItemView::CollapseRoutine(bool immediately) {
     if (!immediately) {
         isProcessing_ = true;
         for (;;) {
-            engine::RectTransform* rect = itemRect.Get();
+            engine::LayoutRect* rect = itemRect.Get();
             if (!rect || rect->GetSize().x <= closedSize.x + Epsilon * 5) break;
-            const float t = engine::Clamp01(SpeedFactor * static_cast<float>(world.GetTime().deltaTime));
+            const float t = engine::Clamp01(SpeedFactor * static_cast<float>(world.GetTime().step));
             const engine::Vec2 size = rect->GetSize();
             rect->SetSize({engine::Lerp(size.x, closedSize.x, t), engine::Lerp(size.y, closedSize.y, t)});
             co_await engine::NextFrame();
@@ -199,19 +199,19 @@ engine::Routine GoalItemView::CollapseRoutine(bool immediately) {
 }
 
 void GoalItemView::FinishCollapse() {
-    if (engine::RectTransform* rect = itemRect.Get()) rect->SetSize(closedSize);
+    if (engine::LayoutRect* rect = itemRect.Get()) rect->SetSize(closedSize);
     isOpened_ = false;
     isProcessing_ = false;
 }
 
 void GoalItemView::InitCompletedGoal(int goalIndex, bool isFinalGoal, bool prepareForStart) {
-    SetActive(regularItemView, !isFinalGoal);
-    SetActive(finalItemView, isFinalGoal);
+    SetLive(regularItemView, !isFinalGoal);
+    SetLive(finalItemView, isFinalGoal);
 
-    SetActive(lockedStateView, false);
-    SetActive(readyStateView, false);
-    SetActive(doneStateView, false);
-    SetActive(failStateView, false);
+    SetLive(lockedStateView, false);
+    SetLive(readyStateView, false);
+    SetLive(doneStateView, false);
+    SetLive(failStateView, false);
     RefreshStateParent();
 
     if (const engine::Sprite* picture = PictureOf(goalIndex)) {
@@ -219,10 +219,10 @@ void GoalItemView::InitCompletedGoal(int goalIndex, bool isFinalGoal, bool prepa
         SetPicture(itemViewFinalDataImage, picture);
     }
 
-    SetActiveOf(lockedDataImage, !isFinalGoal && prepareForStart);
+    SetLiveOf(lockedDataImage, !isFinalGoal && prepareForStart);
     // Goal 10 is the final goal before anything is known of it: no picture.
-    SetActiveOf(itemViewFinalDataImage, goalIndex != 10);
-    SetActiveOf(lockedFinalDataImage, isFinalGoal && prepareForStart);
+    SetLiveOf(itemViewFinalDataImage, goalIndex != 10);
+    SetLiveOf(lockedFinalDataImage, isFinalGoal && prepareForStart);
 
     if (engine::Text* text = dataText.Get()) {
         const std::string key = "Goal" + std::to_string(goalIndex);
@@ -233,22 +233,22 @@ void GoalItemView::InitCompletedGoal(int goalIndex, bool isFinalGoal, bool prepa
         }
     }
 
-    if (engine::Image* lock = lockedDataImage.Get()) lock->CrossFadeAlpha(1, 0, true);
-    if (engine::Image* lock = lockedFinalDataImage.Get()) lock->CrossFadeAlpha(1, 0, true);
+    if (engine::Image* lock = lockedDataImage.Get()) lock->FadeAlphaTo(1, 0, true);
+    if (engine::Image* lock = lockedFinalDataImage.Get()) lock->FadeAlphaTo(1, 0, true);
 
-    GetObject().transform.localPosition = {0, 0, 0};
-    if (auto* rt = GetComponent<engine::RectTransform>()) rt->Sync();
-    GetObject().transform.localScale = {0, 0, 0};
+    GetObject().transform.position = {0, 0, 0};
+    if (auto* rt = Find<engine::LayoutRect>()) rt->Sync();
+    GetObject().transform.scale = {0, 0, 0};
 }
 
 engine::Routine GoalItemView::ScaleTo(engine::Ref<engine::Object> target, engine::Ref<engine::Object> twin, float to,
                                       float duration) {
     engine::Object* first = target.Get();
     if (!first) co_return;
-    const engine::Vec3 from = first->transform.localScale;
+    const engine::Vec3 from = first->transform.scale;
     std::function<void(engine::Vec3)> set = [target, twin](engine::Vec3 v) {
-        if (engine::Object* o = target.Get()) o->transform.localScale = v;
-        if (engine::Object* o = twin.Get()) o->transform.localScale = v;
+        if (engine::Object* o = target.Get()) o->transform.scale = v;
+        if (engine::Object* o = twin.Get()) o->transform.scale = v;
     };
     engine::Routine lerp = Utils::Lerp(from, {to, to, to}, duration, std::move(set), nullptr);
     co_await lerp;
@@ -256,12 +256,12 @@ engine::Routine GoalItemView::ScaleTo(engine::Ref<engine::Object> target, engine
 
 engine::Routine GoalItemView::MoveTo(engine::Vec3 to, float duration) {
     engine::Ref<engine::Object> self(&GetObject());
-    const engine::Vec3 from = GetObject().transform.localPosition;
+    const engine::Vec3 from = GetObject().transform.position;
     std::function<void(engine::Vec3)> set = [self](engine::Vec3 v) {
         engine::Object* o = self.Get();
         if (!o) return;
-        o->transform.localPosition = v;
-        if (auto* rt = o->GetComponent<engine::RectTransform>()) rt->Sync();
+        o->transform.position = v;
+        if (auto* rt = o->Find<engine::LayoutRect>()) rt->Sync();
     };
     engine::Routine lerp = Utils::Lerp(from, to, duration, std::move(set), nullptr);
     co_await lerp;
@@ -276,8 +276,8 @@ engine::Routine GoalItemView::CompleteRoutine(bool isFailed) {
     co_await settle;
 
     ShowBadgeHolder();
-    SetActive(doneStateView, !isFailed);
-    SetActive(failStateView, isFailed);
+    SetLive(doneStateView, !isFailed);
+    SetLive(failStateView, isFailed);
     StartRoutine(ScaleTo(stateParent, {}, ScaleMax, ScaleDuration));
     co_await engine::Seconds(BadgeStagger);
 
@@ -309,10 +309,10 @@ engine::Routine GoalItemView::StartGoalRoutine(bool isReady) {
     co_await settle;
 
     ShowBadgeHolder();
-    SetActive(readyStateView, isReady);
-    SetActive(lockedStateView, !isReady);
-    if (engine::Image* lock = lockedDataImage.Get()) lock->CrossFadeAlpha(0, FadeDuration, true);
-    if (engine::Image* lock = lockedFinalDataImage.Get()) lock->CrossFadeAlpha(0, FadeDuration, true);
+    SetLive(readyStateView, isReady);
+    SetLive(lockedStateView, !isReady);
+    if (engine::Image* lock = lockedDataImage.Get()) lock->FadeAlphaTo(0, FadeDuration, true);
+    if (engine::Image* lock = lockedFinalDataImage.Get()) lock->FadeAlphaTo(0, FadeDuration, true);
     co_await engine::Seconds(0.3);
 
     StartRoutine(ScaleTo(stateParent, {}, ScaleMax, ScaleDuration));
@@ -341,7 +341,7 @@ void GoalItemView::ShowBadgeHolder() {
     SetScale(readyStateView, 0);
     SetScale(doneStateView, 0);
     SetScale(failStateView, 0);
-    SetActive(stateParent, true);
+    SetLive(stateParent, true);
 }
 
 engine::Routine GoalItemView::ExpandHoldAndSlideOff(double hold) {

@@ -10,7 +10,7 @@ namespace engine {
 class Button;
 class Image;
 class Object;
-class RectTransform;
+class LayoutRect;
 class Text;
 }  // namespace engine
 
@@ -64,7 +64,7 @@ public:
     engine::Ref<engine::Object> finalItemView;
     engine::Ref<engine::Image> itemViewFinalDataImage;
     engine::Ref<engine::Image> lockedFinalDataImage;
-    engine::Ref<engine::RectTransform> itemRect;
+    engine::Ref<engine::LayoutRect> itemRect;
     engine::Ref<engine::Button> interactButton;
     engine::Ref<engine::Text> dataText;
     engine::Ref<engine::Object> stateParent;

@@ -12,8 +12,8 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/ScrollView.h"
 #include "game/goals/GoalItemView.h"
 #include "game/media/CustomVideoPlayer.h"
 #include "game/shell/AutoSave.h"
@@ -38,13 +38,13 @@ engine::Vec2 LerpVec(engine::Vec2 a, engine::Vec2 b, float t) {
     return {engine::Lerp(a.x, b.x, t), engine::Lerp(a.y, b.y, t)};
 }
 
-void SetLocalXY(engine::RectTransform& rt, engine::Vec2 p) {
+void SetLocalXY(engine::LayoutRect& rt, engine::Vec2 p) {
     engine::Transform& t = rt.GetObject().transform;
-    t.localPosition = {p.x, p.y, 0};
+    t.position = {p.x, p.y, 0};
     rt.Sync();
 }
 
-float FrameTime(engine::World& world) { return static_cast<float>(world.GetTime().deltaTime); }
+float FrameTime(engine::World& world) { return static_cast<float>(world.GetTime().step); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void GoalsPanel::OnCreate() {
     world.KeepAcrossScenes(GetObject().Root());
 
     if (engine::Button* b = showGoalsButton.Get())
-        b->onClick.AddListener(this, [this] {
+        b->clicked.Listen(this, [this] {
             PausePanel* menu = PausePanel::Instance();
             if (!menu) return;
             if (menu->CanBeOpened())
@@ -99,28 +99,28 @@ void GoalsPanel::OnCreate() {
             else
                 menu->PlayErrorSound();
         });
-    if (engine::Button* b = hideGoalsButton.Get()) b->onClick.AddListener(this, [this] { Hide(); });
+    if (engine::Button* b = hideGoalsButton.Get()) b->clicked.Listen(this, [this] { Hide(); });
 
     if (engine::Image* bg = background.Get()) {
-        bg->CrossFadeAlpha(0, 0, true);
+        bg->FadeAlphaTo(0, 0, true);
         bg->SetEnabled(false);
-        bg->SetRaycastTarget(false);
+        bg->SetTakesPointer(false);
     }
-    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetRaycastTarget(false);
+    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetTakesPointer(false);
 
-    if (engine::ScrollRect* s = scrollRect.Get()) {
+    if (engine::ScrollView* s = scrollRect.Get()) {
         s->SetHorizontal(false);
-        s->SetMovementType(engine::MovementType::Unrestricted);
+        s->SetScrollLimit(engine::ScrollLimit::Unrestricted);
     }
 
-    if (engine::Button* b = showGoalsButton.Get()) showButtonRect_ = b->GetObject().GetComponent<engine::RectTransform>();
+    if (engine::Button* b = showGoalsButton.Get()) showButtonRect_ = b->GetObject().Find<engine::LayoutRect>();
     if (engine::Image* image = ButtonImage()) image->SetEnabled(false);
 
     world.ActiveSceneChanged().AddOwned(
         this, [this](const engine::SceneRef&, const engine::SceneRef& next) { OnActiveSceneChanged(next.name); });
 
     adventure::Framework::Of(world).SetGlobal(GlobalVariableId, false);
-    if (engine::Object* o = completePanel.Get()) o->SetActive(false);
+    if (engine::Object* o = completePanel.Get()) o->SetLive(false);
 
     UpdateCurrentGoalIndex();
 }
@@ -151,10 +151,10 @@ void GoalsPanel::OnFrame() {
     if (fw.GetGlobal(GlobalVariableId) && !fw.GetGlobal(GlobalVariableActivatedId))
         fw.SetGlobal(GlobalVariableId, false);
     if (!isProcessing_)
-        if (engine::RectTransform* rt = ButtonRect(); rt && rt->GetAnchoredPosition().x > 0) {
+        if (engine::LayoutRect* rt = ButtonRect(); rt && rt->GetAnchorOffset().x > 0) {
             float x = ShowButtonOffset;
             if (GetWorld().GetScreen().orientation == engine::Orientation::LandscapeLeft) x += Utils::GetNotchSize();
-            rt->SetAnchoredPosition({x, 0});
+            rt->SetAnchorOffset({x, 0});
         }
 }
 
@@ -196,16 +196,16 @@ GoalItemView* GoalsPanel::Item(int goalIndex) const {
 
 engine::Image* GoalsPanel::ButtonImage() const {
     engine::Button* b = showGoalsButton.Get();
-    return b ? b->GetObject().GetComponent<engine::Image>() : nullptr;
+    return b ? b->GetObject().Find<engine::Image>() : nullptr;
 }
 
-engine::RectTransform* GoalsPanel::ButtonRect() const { return showButtonRect_.Get(); }
+engine::LayoutRect* GoalsPanel::ButtonRect() const { return showButtonRect_.Get(); }
 
 float GoalsPanel::ClosedButtonOffset() const { return ShowButtonOffset + Utils::GetNotchSize(); }
 
 bool GoalsPanel::IsVisible() {
     engine::Object* overlay = completePanel.Get();
-    return isOpened_ || isProcessing_ || (overlay && overlay->ActiveInHierarchy());
+    return isOpened_ || isProcessing_ || (overlay && overlay->LiveInTree());
 }
 
 void GoalsPanel::Show(bool isUserAction) {
@@ -215,23 +215,23 @@ void GoalsPanel::Show(bool isUserAction) {
 }
 
 std::optional<engine::Vec2> GoalsPanel::ScrollTarget(int goalIndex) {
-    engine::ScrollRect* s = scrollRect.Get();
+    engine::ScrollView* s = scrollRect.Get();
     GoalItemView* item = Item(goalIndex);
     if (!s || !item) return std::nullopt;
-    engine::RectTransform* viewport = s->GetViewport();
-    engine::RectTransform* strip = s->GetContent();
+    engine::LayoutRect* viewport = s->GetViewport();
+    engine::LayoutRect* strip = s->GetContent();
     if (!viewport || !strip) return std::nullopt;
-    const float x = -(viewport->GetObject().transform.localPosition.x + item->GetObject().transform.localPosition.x);
+    const float x = -(viewport->GetObject().transform.position.x + item->GetObject().transform.position.x);
     // The lower bound is tested first: a strip narrower than 1920 gives 1920 or its width.
     return engine::Vec2{engine::Clamp(x, 1920.f, strip->GetSize().x), 0};
 }
 
 void GoalsPanel::OnItemProcessingShowing(int goalIndex) {
-    engine::ScrollRect* s = scrollRect.Get();
-    engine::RectTransform* strip = s ? s->GetContent() : nullptr;
+    engine::ScrollView* s = scrollRect.Get();
+    engine::LayoutRect* strip = s ? s->GetContent() : nullptr;
     const std::optional<engine::Vec2> target = ScrollTarget(goalIndex);
     if (!strip || !target) return;
-    const engine::Vec3 now = strip->GetObject().transform.localPosition;
+    const engine::Vec3 now = strip->GetObject().transform.position;
     SetLocalXY(*strip, LerpVec(now.XY(), *target, LerpSpeedScale * FrameTime(GetWorld())));
 }
 
@@ -241,42 +241,42 @@ engine::Routine GoalsPanel::ShowRoutine(bool isUserAction) {
     isProcessing_ = true;
     // The strip is switched on before the current card is asked to expand:
     // switching it on collapses every card, which would undo the expansion.
-    if (engine::RectTransform* c = content.Get()) c->GetObject().SetActive(true);
+    if (engine::LayoutRect* c = content.Get()) c->GetObject().SetLive(true);
     if (isUserAction)
         if (GoalItemView* item = Item(CurrentGoalIndex())) item->Show(false, true);
 
     if (engine::Image* bg = background.Get()) {
         bg->SetEnabled(true);
-        bg->SetRaycastTarget(true);
-        bg->CrossFadeAlpha(1, FadeDuration, true);
+        bg->SetTakesPointer(true);
+        bg->FadeAlphaTo(1, FadeDuration, true);
     }
-    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetRaycastTarget(true);
+    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetTakesPointer(true);
 
     for (;;) {
-        engine::RectTransform* rt = ButtonRect();
-        if (!rt || rt->GetAnchoredPosition().x <= 0.03f) break;
-        rt->SetAnchoredPosition(MoveTowards(rt->GetAnchoredPosition(), {0, 0}, MoveSpeedScale * FrameTime(world)));
+        engine::LayoutRect* rt = ButtonRect();
+        if (!rt || rt->GetAnchorOffset().x <= 0.03f) break;
+        rt->SetAnchorOffset(MoveTowards(rt->GetAnchorOffset(), {0, 0}, MoveSpeedScale * FrameTime(world)));
         co_await engine::NextFrame();
     }
-    if (engine::RectTransform* rt = ButtonRect()) rt->SetAnchoredPosition({0, 0});
+    if (engine::LayoutRect* rt = ButtonRect()) rt->SetAnchorOffset({0, 0});
 
     PlaySound(SoundEvent::GoalPanelState);
 
     if (const std::optional<engine::Vec2> target = ScrollTarget(CurrentGoalIndex())) {
         const engine::Vec2 to = *target;
         for (;;) {
-            engine::ScrollRect* s = scrollRect.Get();
-            engine::RectTransform* strip = s ? s->GetContent() : nullptr;
-            if (!strip || strip->GetObject().transform.localPosition.x >= to.x - 0.03f) break;
-            const engine::Vec3 now = strip->GetObject().transform.localPosition;
+            engine::ScrollView* s = scrollRect.Get();
+            engine::LayoutRect* strip = s ? s->GetContent() : nullptr;
+            if (!strip || strip->GetObject().transform.position.x >= to.x - 0.03f) break;
+            const engine::Vec3 now = strip->GetObject().transform.position;
             SetLocalXY(*strip, LerpVec(now.XY(), to, LerpSpeedScale * FrameTime(world)));
             co_await engine::NextFrame();
         }
     }
 
-    if (engine::ScrollRect* s = scrollRect.Get()) {
+    if (engine::ScrollView* s = scrollRect.Get()) {
         s->SetHorizontal(true);
-        s->SetMovementType(engine::MovementType::Elastic);
+        s->SetScrollLimit(engine::ScrollLimit::Spring);
     }
     isProcessing_ = false;
     isOpened_ = true;
@@ -296,21 +296,21 @@ engine::Routine GoalsPanel::HideRoutine() {
     StopCharacterActions();
     isProcessing_ = true;
     if (engine::Image* bg = background.Get()) {
-        bg->CrossFadeAlpha(0, FadeDuration, true);
-        bg->SetRaycastTarget(false);
+        bg->FadeAlphaTo(0, FadeDuration, true);
+        bg->SetTakesPointer(false);
     }
-    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetRaycastTarget(false);
-    if (engine::ScrollRect* s = scrollRect.Get()) {
+    if (engine::Image* bg = scrollRectBackground.Get()) bg->SetTakesPointer(false);
+    if (engine::ScrollView* s = scrollRect.Get()) {
         s->SetHorizontal(false);
-        s->SetMovementType(engine::MovementType::Unrestricted);
+        s->SetScrollLimit(engine::ScrollLimit::Unrestricted);
     }
     PlaySound(SoundEvent::GoalPanelState);
 
     constexpr float StripAway = 1.8f;
     for (;;) {
-        engine::ScrollRect* s = scrollRect.Get();
-        engine::RectTransform* strip = s ? s->GetContent() : nullptr;
-        engine::RectTransform* viewport = s ? s->GetViewport() : nullptr;
+        engine::ScrollView* s = scrollRect.Get();
+        engine::LayoutRect* strip = s ? s->GetContent() : nullptr;
+        engine::LayoutRect* viewport = s ? s->GetViewport() : nullptr;
         // A strip no wider than its view has no scroll position past 1 to
         // reach; waiting for one would hold the panel busy for good.
         if (!strip || !viewport || strip->GetSize().x <= viewport->GetSize().x) break;
@@ -319,16 +319,16 @@ engine::Routine GoalsPanel::HideRoutine() {
         s->SetNormalizedPosition(LerpVec(now, {StripAway, 0}, LerpSpeedScale * FrameTime(world)));
         co_await engine::NextFrame();
     }
-    if (engine::ScrollRect* s = scrollRect.Get(); s && s->GetContent()) s->SetNormalizedPosition({StripAway, 0});
+    if (engine::ScrollView* s = scrollRect.Get(); s && s->GetContent()) s->SetNormalizedPosition({StripAway, 0});
 
     const float closed = ClosedButtonOffset();
     for (;;) {
-        engine::RectTransform* rt = ButtonRect();
-        if (!rt || rt->GetAnchoredPosition().x >= closed - 0.01f) break;
-        rt->SetAnchoredPosition(MoveTowards(rt->GetAnchoredPosition(), {closed, 0}, MoveSpeedScale * FrameTime(world)));
+        engine::LayoutRect* rt = ButtonRect();
+        if (!rt || rt->GetAnchorOffset().x >= closed - 0.01f) break;
+        rt->SetAnchorOffset(MoveTowards(rt->GetAnchorOffset(), {closed, 0}, MoveSpeedScale * FrameTime(world)));
         co_await engine::NextFrame();
     }
-    if (engine::RectTransform* rt = ButtonRect()) rt->SetAnchoredPosition({closed, 0});
+    if (engine::LayoutRect* rt = ButtonRect()) rt->SetAnchorOffset({closed, 0});
 
     if (engine::Image* bg = background.Get()) bg->SetEnabled(false);
     isProcessing_ = false;
@@ -374,7 +374,7 @@ void GoalsPanel::PlaySound(SoundEvent soundEvent) {
     engine::AudioSource* source = audioSource.Get();
     if (it == sounds.end() || !source || !it->audioClip) return;
     source->volume = it->volume * settings::SFXVolume();
-    source->PlayOneShot(it->audioClip);
+    source->PlayOnce(it->audioClip);
 }
 
 void GoalsPanel::CompleteGoal(int goalIndex) {
@@ -398,7 +398,7 @@ engine::Routine GoalsPanel::CompleteGoalRoutine(int goalIndex) {
     StopCharacterActions();
     const bool failed = goalIndex > 9;
     if (GoalItemView* card = completedGoalItem.Get()) card->InitCompletedGoal(goalIndex, failed, false);
-    if (engine::Object* o = completePanel.Get()) o->SetActive(true);
+    if (engine::Object* o = completePanel.Get()) o->SetLive(true);
     Presenting(goalIndex, failed ? "failed" : "done");
     if (GoalItemView* card = completedGoalItem.Get()) {
         engine::Routine presentation = card->CompleteRoutine(failed);
@@ -436,7 +436,7 @@ engine::Routine GoalsPanel::StartGoalRoutine(int goalIndex) {
 
     // The final goal comes first, locked; then the new goal, ready.
     if (GoalItemView* card = completedGoalItem.Get()) card->InitCompletedGoal(10, true, true);
-    if (engine::Object* o = completePanel.Get()) o->SetActive(true);
+    if (engine::Object* o = completePanel.Get()) o->SetLive(true);
     Presenting(10, "locked");
     if (GoalItemView* card = completedGoalItem.Get()) {
         engine::Routine presentation = card->StartGoalRoutine(false);
@@ -459,11 +459,11 @@ void GoalsPanel::Presenting(int goalIndex, const char* how) {
 
 void GoalsPanel::AfterPresentation() {
     if (engine::Image* image = ButtonImage()) image->SetEnabled(true);
-    if (engine::Object* o = completePanel.Get()) o->SetActive(false);
+    if (engine::Object* o = completePanel.Get()) o->SetLive(false);
     adventure::Framework::Of(GetWorld()).SetGlobal(GlobalVariableId, false);
     isProcessing_ = false;
     InitItems();
-    InvokeRepeating("TryToSaveGame", 1, 1);
+    CallRepeating("TryToSaveGame", 1, 1);
 }
 
 void GoalsPanel::TryToSaveGame() {
@@ -471,7 +471,7 @@ void GoalsPanel::TryToSaveGame() {
     if (!menu || !menu->CanBeOpened()) return;
     if (HintsLink* hints = links::Hints(GetWorld())) hints->OnPauseEvent();
     AutoSave::SaveGame();
-    CancelInvoke("TryToSaveGame");
+    CancelCalls("TryToSaveGame");
 }
 
 }  // namespace game

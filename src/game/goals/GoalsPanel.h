@@ -17,8 +17,8 @@ class AudioSource;
 class Button;
 class Image;
 class Object;
-class RectTransform;
-class ScrollRect;
+class LayoutRect;
+class ScrollView;
 struct AudioClip;
 struct Sprite;
 }  // namespace engine
@@ -89,10 +89,10 @@ public:
 
     // Editor fields.
     engine::Ref<engine::Image> background;
-    engine::Ref<engine::RectTransform> content;
+    engine::Ref<engine::LayoutRect> content;
     engine::Ref<engine::Button> showGoalsButton;
     engine::Ref<engine::Button> hideGoalsButton;
-    engine::Ref<engine::ScrollRect> scrollRect;
+    engine::Ref<engine::ScrollView> scrollRect;
     engine::Ref<engine::Image> scrollRectBackground;
     std::vector<engine::Ref<GoalItemView>> items;
     std::vector<const engine::Sprite*> itemSprites;
@@ -122,13 +122,13 @@ private:
     std::optional<engine::Vec2> ScrollTarget(int goalIndex);
     GoalItemView* Item(int goalIndex) const;
     engine::Image* ButtonImage() const;
-    engine::RectTransform* ButtonRect() const;
+    engine::LayoutRect* ButtonRect() const;
     float ClosedButtonOffset() const;
 
     bool isProcessing_ = false;
     bool isOpened_ = false;
     bool duplicate_ = false;
-    engine::Ref<engine::RectTransform> showButtonRect_;
+    engine::Ref<engine::LayoutRect> showButtonRect_;
     engine::ListenerId videoListener_ = 0;
     engine::ListenerId followListener_ = 0;
 };

@@ -33,8 +33,8 @@ engine::Event<bool>& CustomVideoPlayer::OnVideoCutsceneStateChanged() {
 void CustomVideoPlayer::PlayVideo() {
     // The inventory bar is put away for the video.
     if (TouchControlsLink* touch = links::TouchControls(GetWorld())) touch->SetInventoryState(false, false);
-    OnVideoCutsceneStateChanged(GetWorld()).Invoke(true);
-    if (auto* o = videoplayerObject.Get()) o->SetActive(true);
+    OnVideoCutsceneStateChanged(GetWorld()).Raise(true);
+    if (auto* o = videoplayerObject.Get()) o->SetLive(true);
     if (switchOff_) StopRoutine(switchOff_);
     switchOff_ = StartRoutine(SwitchOffAfterStart());
 }
@@ -44,14 +44,14 @@ void CustomVideoPlayer::StopVideo() {
     // after the video has ended.
     if (switchOff_) StopRoutine(switchOff_);
     switchOff_ = {};
-    OnVideoCutsceneStateChanged(GetWorld()).Invoke(false);
-    if (auto* o = videoplayerObject.Get()) o->SetActive(false);
-    if (auto* o = offWhileVideoPlaying.Get()) o->SetActive(true);
+    OnVideoCutsceneStateChanged(GetWorld()).Raise(false);
+    if (auto* o = videoplayerObject.Get()) o->SetLive(false);
+    if (auto* o = offWhileVideoPlaying.Get()) o->SetLive(true);
 }
 
 engine::Routine CustomVideoPlayer::SwitchOffAfterStart() {
     co_await engine::Seconds(SwitchOffDelay);
-    if (auto* o = offWhileVideoPlaying.Get()) o->SetActive(false);
+    if (auto* o = offWhileVideoPlaying.Get()) o->SetLive(false);
 }
 
 }  // namespace game

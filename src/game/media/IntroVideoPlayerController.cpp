@@ -20,7 +20,7 @@ void IntroVideoPlayerController::OnStart() { StartRoutine(Intro()); }
 void IntroVideoPlayerController::OnFrame() {
     // Counted from the scene's start, also while the video still prepares.
     const engine::Input& in = GetWorld().GetInput();
-    if (!in.GetKeyUp("Space") && !in.GetMouseButtonUp(0)) return;
+    if (!in.KeyReleased("Space") && !in.PointerReleased(0)) return;
     if (pressedSkipCount < 2)
         ++pressedSkipCount;
     else
@@ -28,7 +28,7 @@ void IntroVideoPlayerController::OnFrame() {
 }
 
 void IntroVideoPlayerController::SetVideoActive(bool on) {
-    if (auto* v = streamVideo.Get()) v->GetObject().SetActive(on);
+    if (auto* v = streamVideo.Get()) v->GetObject().SetLive(on);
 }
 
 void IntroVideoPlayerController::TurnFramework(bool on) {

@@ -66,9 +66,9 @@ void MusicPlaylist::ReadEntry(engine::World& world, const engine::Json& entry, e
 MusicManager& MakeKeptMusicManager(engine::World& world, const MusicPlaylist& playlist) {
     engine::Object& root = world.CreateObject("MusicManager");
     // Built inactive, so the manager wakes up with its playlist already filled in.
-    root.SetActive(false);
+    root.SetLive(false);
     world.KeepAcrossScenes(root);
-    MusicManager& manager = root.AddComponent<MusicManager>();
+    MusicManager& manager = root.Attach<MusicManager>();
     for (size_t i = 0; i < playlist.tracks.size(); ++i) {
         const auto& track = playlist.tracks[i];
         if (!track) {
@@ -76,14 +76,14 @@ MusicManager& MakeKeptMusicManager(engine::World& world, const MusicPlaylist& pl
             continue;
         }
         engine::Object& o = world.CreateObject("musicsOnLocations" + std::to_string(i), &root);
-        auto& source = o.AddComponent<engine::AudioSource>();
+        auto& source = o.Attach<engine::AudioSource>();
         source.SetClip(track->clip);
-        auto& sound = o.AddComponent<adventure::SoundComponent>();
+        auto& sound = o.Attach<adventure::SoundComponent>();
         sound.soundType = adventure::SoundType::Music;
         sound.relativeVolume = track->relativeVolume;
         manager.musicsOnLocations.emplace_back(&sound);
     }
-    root.SetActive(true);
+    root.SetLive(true);
     return manager;
 }
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/core/Object.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextureImage.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace game {
 
@@ -29,13 +29,13 @@ engine::Vec2 RawImageVideoScaler::FitSize(engine::Vec2 texture, engine::Vec2 fra
 }
 
 void RawImageVideoScaler::OnFrame() {
-    engine::RawImage* image = view.Get();
+    engine::TextureImage* image = view.Get();
     if (!image || !image->HasTexture()) return;
     engine::Object* parent = image->GetObject().Parent();
-    auto* frame = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
-    auto* rect = image->GetComponent<engine::RectTransform>();
+    auto* frame = parent ? parent->Find<engine::LayoutRect>() : nullptr;
+    auto* rect = image->Find<engine::LayoutRect>();
     if (!frame || !rect) return;
-    rect->SetSize(FitSize(image->GetTextureSize(), frame->GetSize(), image->GetObject().transform.localRotation.z));
+    rect->SetSize(FitSize(image->GetTextureSize(), frame->GetSize(), image->GetObject().transform.rotation.z));
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-class RawImage;
+class TextureImage;
 }
 
 namespace game {
@@ -21,7 +21,7 @@ public:
 
     void OnFrame() override;
 
-    engine::Ref<engine::RawImage> view;
+    engine::Ref<engine::TextureImage> view;
 };
 
 }  // namespace game

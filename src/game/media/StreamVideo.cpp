@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoPlayer.h"
-#include "engine/ui/RawImage.h"
+#include "engine/ui/TextureImage.h"
 #include "game/shell/PlayerSettings.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 namespace engine {
 class AudioSource;
-class RawImage;
+class TextureImage;
 class VideoPlayer;
 }  // namespace engine
 
@@ -19,7 +19,7 @@ public:
 
     void OnEnable() override;
 
-    engine::Ref<engine::RawImage> image;          // hidden until playback starts
+    engine::Ref<engine::TextureImage> image;          // hidden until playback starts
     engine::Ref<engine::VideoPlayer> videoPlayer;  // its sound goes to audioSource
     engine::Ref<engine::AudioSource> audioSource;
     bool isPlaying = false;    // from the start of playback until the player stops

@@ -49,14 +49,14 @@ void MakePlatformObjects(engine::World& world) {
     world.KeepAcrossScenes(root);
     if (world.FindAll<SteamBrambleon>(true).empty()) {
         engine::Object& o = world.CreateObject("SteamBrambleon", &root);
-        o.AddComponent<SteamBrambleon>();
-        o.AddComponent<SteamTestAchievement>();
+        o.Attach<SteamBrambleon>();
+        o.Attach<SteamTestAchievement>();
     }
     if (world.FindAll<FacebookManager>(true).empty())
-        world.CreateObject("FacebookManager", &root).AddComponent<FacebookManager>();
+        world.CreateObject("FacebookManager", &root).Attach<FacebookManager>();
     if (world.FindAll<AndroidPermissionsCheck>(true).empty())
-        world.CreateObject("AndroidPermissionsCheck", &root).AddComponent<AndroidPermissionsCheck>();
-    if (world.FindAll<OpenURL>(true).empty()) world.CreateObject("OpenURL", &root).AddComponent<OpenURL>();
+        world.CreateObject("AndroidPermissionsCheck", &root).Attach<AndroidPermissionsCheck>();
+    if (world.FindAll<OpenURL>(true).empty()) world.CreateObject("OpenURL", &root).Attach<OpenURL>();
 }
 
 void ReadAchievementAsset(engine::World& world, const engine::Json& entry, engine::FieldContext& ctx) {

@@ -9,7 +9,7 @@ void SteamTestAchievement::OnFrame() {
     engine::World& world = GetWorld();
     if (!world.GetPlatform().isEditor) return;
     const engine::Input& input = world.GetInput();
-    if (!input.GetKey("LeftShift") || !input.GetKeyDown("R")) return;
+    if (!input.KeyHeld("LeftShift") || !input.KeyPressed("R")) return;
     if (SteamBrambleon* steam = SteamBrambleon::Instance(world)) steam->ResetAllStats();
 }
 

@@ -171,7 +171,7 @@ void MakeHookObject(engine::World& world) {
     }
     engine::Object& o = world.CreateObject(name);
     world.KeepAcrossScenes(o);
-    o.AddComponent<AntGameHelper>();
+    o.Attach<AntGameHelper>();
 }
 
 }  // namespace game

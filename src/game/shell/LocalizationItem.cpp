@@ -13,13 +13,13 @@ void LocalizationItem::Describe(engine::TypeBuilder<LocalizationItem>& d) {
 }
 
 void LocalizationItem::OnStart() {
-    data_ = GetComponent<engine::Text>();
+    data_ = Find<engine::Text>();
     if (auto* text = data_.Get()) buffer_ = text->GetText();
     // Only the manager of the scene this element started in is heard; an
     // element that outlives it catches up when it is shown again. The listener
     // goes with this component, so a later change never reaches a dead one.
     if (auto* manager = LocalizationManager::instance())
-        manager->onLocalizationChanged.AddListener(this, [this]() { Translate(); });
+        manager->onLocalizationChanged.Listen(this, [this]() { Translate(); });
     Translate();
 }
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/core/World.h"
-#include "engine/media/TextAsset.h"
+#include "engine/media/TextResource.h"
 #include "engine/ui/Font.h"
 #include "game/shell/PlayerSettings.h"
 
@@ -45,7 +45,7 @@ void LocalizationManager::OnCreate() {
     GetWorld().Shared<LocalizationShared>().instance = this;
     // Read once for the life of this manager; no resource means every lookup
     // gives its source back.
-    if (auto* text = GetWorld().Assets().Find<engine::TextAsset>("localization"))
+    if (auto* text = GetWorld().Assets().Find<engine::TextResource>("localization"))
         localization_ = LocalizationTable(text->text);
 }
 
@@ -65,6 +65,6 @@ const engine::Font* LocalizationManager::GetFont(const std::string&, int index, 
     return aDayWithoutSunFont;
 }
 
-void LocalizationManager::RaiseLocalizationChanged() { onLocalizationChanged.Invoke(); }
+void LocalizationManager::RaiseLocalizationChanged() { onLocalizationChanged.Raise(); }
 
 }  // namespace game

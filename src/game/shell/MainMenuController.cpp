@@ -3,10 +3,10 @@
 #include "adventure/Cursor.h"
 #include "adventure/Framework.h"
 #include "engine/core/World.h"
-#include "engine/media/Animator.h"
+#include "engine/media/AnimationPlayer.h"
 #include "engine/media/AudioSource.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Visual.h"
 #include "game/shell/AutoSave.h"
 #include "game/shell/PausePanel.h"
 #include "game/shell/PlayerSettings.h"
@@ -41,9 +41,9 @@ void MainMenuController::SetShouldStartNewGame(bool value) {
 
 void MainMenuController::FadeCanvas(engine::Canvas* canvas, float alpha, float duration, bool realTime) {
     if (!canvas) return;
-    std::vector<engine::Graphic*> graphics;
-    canvas->GetObject().CollectInChildren(graphics);
-    for (engine::Graphic* g : graphics) g->CrossFadeAlpha(alpha, duration, realTime);
+    std::vector<engine::Visual*> graphics;
+    canvas->GetObject().CollectInTree(graphics);
+    for (engine::Visual* g : graphics) g->FadeAlphaTo(alpha, duration, realTime);
 }
 
 void MainMenuController::OnCreate() {
@@ -70,21 +70,21 @@ engine::Routine MainMenuController::MainMenuRoutine() {
 
     wait = Until(start, QuillfernAt);
     co_await engine::Seconds(wait);
-    if (auto* q = quillfernLogo.Get()) q->SetTrigger("ShowQuillfernLogo");
+    if (auto* q = quillfernLogo.Get()) q->FireTrigger("ShowQuillfernLogo");
 
     wait = Until(start, BrambleonAt);
     co_await engine::Seconds(wait);
-    if (auto* b = brambleonLogo.Get()) b->GetObject().SetActive(true);
-    if (auto* q = quillfernLogo.Get()) q->GetObject().SetActive(false);
+    if (auto* b = brambleonLogo.Get()) b->GetObject().SetLive(true);
+    if (auto* q = quillfernLogo.Get()) q->GetObject().SetLive(false);
     if (auto* a = audioSource.Get(); a && audioClips.size() > 1) a->SetClip(audioClips[1]);
-    if (auto* b = brambleonLogo.Get()) b->SetTrigger("ShowBrambleonLogo");
+    if (auto* b = brambleonLogo.Get()) b->FireTrigger("ShowBrambleonLogo");
     if (auto* a = audioSource.Get()) a->Play();
 
     wait = Until(start, VeldtrineAt);
     co_await engine::Seconds(wait);
     if (auto* v = veldtrineLogo.Get()) {
-        v->GetObject().SetActive(true);
-        v->SetTrigger("FadeVeldtrineLogo");
+        v->GetObject().SetLive(true);
+        v->FireTrigger("FadeVeldtrineLogo");
     }
 
     wait = Until(start, FadeOutAt);
@@ -98,7 +98,7 @@ engine::Routine MainMenuController::MainMenuRoutine() {
         co_return;
     }
     if (auto* c = loadingCanvas.Get()) {
-        c->GetObject().SetActive(true);
+        c->GetObject().SetLive(true);
         FadeCanvas(c, 1, 1, false);
     }
 

@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-class Animator;
+class AnimationPlayer;
 class AudioSource;
 class Canvas;
 struct AudioClip;
@@ -43,9 +43,9 @@ public:
 
     engine::Ref<engine::Canvas> mainCanvas;
     engine::Ref<engine::Canvas> loadingCanvas;
-    engine::Ref<engine::Animator> veldtrineLogo;
-    engine::Ref<engine::Animator> brambleonLogo;
-    engine::Ref<engine::Animator> quillfernLogo;
+    engine::Ref<engine::AnimationPlayer> veldtrineLogo;
+    engine::Ref<engine::AnimationPlayer> brambleonLogo;
+    engine::Ref<engine::AnimationPlayer> quillfernLogo;
     engine::Ref<engine::AudioSource> audioSource;
     std::vector<const engine::AudioClip*> audioClips;
 

@@ -1,7 +1,7 @@
 #include "game/shell/PauseMenuAnimatedItem.h"
 
 #include "engine/core/World.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace game {
 
@@ -10,24 +10,24 @@ void PauseMenuAnimatedItem::Describe(engine::TypeBuilder<PauseMenuAnimatedItem>&
 }
 
 void PauseMenuAnimatedItem::OnCreate() {
-    rect_ = GetComponent<engine::RectTransform>();
-    if (auto* r = rect_.Get()) startAnchoredPosition = r->GetAnchoredPosition();
+    rect_ = Find<engine::LayoutRect>();
+    if (auto* r = rect_.Get()) startAnchoredPosition = r->GetAnchorOffset();
 }
 
 void PauseMenuAnimatedItem::OnEnable() {
-    if (auto* r = rect_.Get()) r->SetAnchoredPosition(startAnchoredPosition);
-    GetObject().transform.localScale = {2, 2, 2};
+    if (auto* r = rect_.Get()) r->SetAnchorOffset(startAnchoredPosition);
+    GetObject().transform.scale = {2, 2, 2};
 }
 
 void PauseMenuAnimatedItem::OnFrame() {
-    const float dt = static_cast<float>(GetWorld().GetTime().deltaTime);
+    const float dt = static_cast<float>(GetWorld().GetTime().step);
     if (auto* r = rect_.Get()) {
         const float t = engine::Clamp01(dt * 7);
-        const engine::Vec2 p = r->GetAnchoredPosition();
-        r->SetAnchoredPosition(p + (targetAnchoredPosition - p) * t);
+        const engine::Vec2 p = r->GetAnchorOffset();
+        r->SetAnchorOffset(p + (targetAnchoredPosition - p) * t);
     }
     const float s = engine::Clamp01(dt * 5);
-    engine::Vec3& scale = GetObject().transform.localScale;
+    engine::Vec3& scale = GetObject().transform.scale;
     scale = scale + (engine::Vec3{1, 1, 1} - scale) * s;
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-class RectTransform;
+class LayoutRect;
 }
 
 namespace game {
@@ -23,7 +23,7 @@ public:
     engine::Vec2 targetAnchoredPosition;  // set in the editor
 
 private:
-    engine::Ref<engine::RectTransform> rect_;
+    engine::Ref<engine::LayoutRect> rect_;
 };
 
 }  // namespace game

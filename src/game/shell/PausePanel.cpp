@@ -104,8 +104,8 @@ void PausePanel::OnCreate() {
     FadeUI(false);
     WireButtons();
     // Without notice: showing the stored values is no reason to write them.
-    if (auto* s = musicSlider.Get()) s->SetValueWithoutNotify(MusicVolume());
-    if (auto* s = sfxSlider.Get()) s->SetValueWithoutNotify(SFXVolume());
+    if (auto* s = musicSlider.Get()) s->SetValueQuietly(MusicVolume());
+    if (auto* s = sfxSlider.Get()) s->SetValueQuietly(SFXVolume());
     const int language = LanguageIndex();
     // No language yet, or one the game never writes: the device's language.
     if (language < 0 || language >= LanguageCount) SetLanguageIndex(LocalizationManager::GetLanguageIndex());
@@ -129,7 +129,7 @@ void PausePanel::OnActiveSceneChanged() {
 void PausePanel::WireButtons() {
     // Owned by the panel: the listeners go with it.
     auto wireFn = [this](const engine::Ref<engine::Button>& b, std::function<void()> fn) {
-        if (auto* button = b.Get()) button->onClick.AddListener(this, std::move(fn));
+        if (auto* button = b.Get()) button->clicked.Listen(this, std::move(fn));
     };
     auto click = [this] { PlayOnClickSound(false, 0, false); };
 
@@ -209,7 +209,7 @@ void PausePanel::OnFrame() {
     if (auto* a = audioSource.Get()) a->volume = SFXVolume();
     if (auto* a = audioSourceMusic.Get()) a->volume = MusicVolume();
 
-    if (!GetWorld().GetInput().GetKeyDown("Escape")) return;
+    if (!GetWorld().GetInput().KeyPressed("Escape")) return;
     if (!PanelEnabled() || (Shown(buttonsPanel) && !Shown(newGamePanel) && !Shown(exitGamePanel))) {
         OnOpenMenu();
     } else if (Shown(newGamePanel)) {
@@ -273,7 +273,7 @@ bool PausePanel::TryToSaveGame() {
 
 bool PausePanel::PanelEnabled() const {
     engine::Object* p = pausePanel.Get();
-    return p && p->ActiveInHierarchy();
+    return p && p->LiveInTree();
 }
 
 bool PausePanel::IsValidScene(const std::string& scene) {
@@ -286,7 +286,7 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
     fw.GetInventory().ClearSelectedItem();
 
     const bool valid = IsValidScene(world.ActiveSceneName());
-    if (auto* b = continueButton.Get()) b->GetObject().SetActive(valid);
+    if (auto* b = continueButton.Get()) b->GetObject().SetLive(valid);
     if (auto* t = newGameButtonText.Get()) t->SetColor(valid ? Grey : White);
 
     if (TouchControlsLink* touch = links::TouchControls(mobileInputButtons.Get())) touch->SetContentState(!isVisible);
@@ -297,7 +297,7 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
 
     if (isVisible) {
         Play(openSound);
-        CustomEventManager::OnPause(world).Invoke();
+        CustomEventManager::OnPause(world).Raise();
         // Every save completed while the panel is open turns the framework
         // off. One listener however often the panel is opened, so the next
         // closing really removes it.
@@ -307,8 +307,8 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
         if (saveGame)
             AutoSave::SaveGame();
         else
-            fw.FinishedSaving().Invoke();
-        if (auto* p = pausePanel.Get()) p->SetActive(true);
+            fw.FinishedSaving().Raise();
+        if (auto* p = pausePanel.Get()) p->SetLive(true);
         FadeUI(true);
         StartRoutine(ShowSaveLogo(showSaveLogo));
         if (world.ActiveSceneName() == scenes::MainMenu)
@@ -320,14 +320,14 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
     if (turnOffOnSave_) fw.FinishedSaving().Remove(turnOffOnSave_);
     turnOffOnSave_ = 0;
     fw.TurnOn();
-    if (auto* p = pausePanel.Get()) p->SetActive(false);
+    if (auto* p = pausePanel.Get()) p->SetLive(false);
     FadeUI(false);
     SetShown(settingsPanel, false);
     SetShown(aboutPanel, false);
     SetShown(gamepadSettingsPanel, false);
     if (auto* b = buttonsPanel.Get()) {
-        b->transform.localScale = {1, 1, 1};
-        b->SetActive(true);
+        b->transform.scale = {1, 1, 1};
+        b->SetLive(true);
     }
     SetShown(newGamePanel, false);
     SetShown(exitGamePanel, false);
@@ -340,18 +340,18 @@ void PausePanel::ShowOnTitlesScreen() { SetPausePanelState(true, true, true); }
 void PausePanel::FadeUI(bool state) {
     const float alpha = state ? 1.f : 0.f;
     const float duration = state ? 1.f : 0.001f;
-    if (auto* l = logo.Get()) l->CrossFadeAlpha(alpha, duration, false);
+    if (auto* l = logo.Get()) l->FadeAlphaTo(alpha, duration, false);
     if (auto* b = buttonsPanel.Get()) {
         std::vector<engine::Text*> texts;
-        b->CollectInChildren(texts);
-        for (engine::Text* t : texts) t->CrossFadeAlpha(alpha, duration, false);
+        b->CollectInTree(texts);
+        for (engine::Text* t : texts) t->FadeAlphaTo(alpha, duration, false);
     }
     for (auto& part : antParts)
-        if (auto* img = part.Get()) img->CrossFadeAlpha(alpha, duration, false);
+        if (auto* img = part.Get()) img->FadeAlphaTo(alpha, duration, false);
     if (!state)
         if (auto* s = savingLogo.Get()) {
-            s->CrossFadeAlpha(alpha, duration, false);
-            s->GetObject().SetActive(false);
+            s->FadeAlphaTo(alpha, duration, false);
+            s->GetObject().SetLive(false);
         }
 }
 
@@ -359,8 +359,8 @@ engine::Routine PausePanel::ShowSaveLogo(bool show) {
     if (!show) co_return;
     co_await engine::Seconds(1);
     if (auto* s = savingLogo.Get()) {
-        s->GetObject().SetActive(true);
-        s->CrossFadeAlpha(1, 1, false);
+        s->GetObject().SetLive(true);
+        s->FadeAlphaTo(1, 1, false);
     }
 }
 
@@ -372,20 +372,20 @@ void PausePanel::SwitchPage(engine::Object* goIn, engine::Object* goOut) {
 
 engine::Routine PausePanel::ShowSettingsPanel(engine::Ref<engine::Object> goIn, engine::Ref<engine::Object> goOut) {
     const engine::Vec3 step{PageStep, PageStep, PageStep};
-    if (auto* out = goOut.Get()) out->transform.localScale = {1, 1, 1};
+    if (auto* out = goOut.Get()) out->transform.scale = {1, 1, 1};
     // Single precision and no clamping, as the controls were tuned: ten
     // frames each way, the shrinking page ending a hair below 0.
-    while (goOut && goOut->transform.localScale.x > 0) {
-        goOut->transform.localScale = goOut->transform.localScale - step;
+    while (goOut && goOut->transform.scale.x > 0) {
+        goOut->transform.scale = goOut->transform.scale - step;
         co_await engine::NextFrame();
     }
-    if (auto* out = goOut.Get()) out->SetActive(false);
+    if (auto* out = goOut.Get()) out->SetLive(false);
     if (auto* in = goIn.Get()) {
-        in->transform.localScale = {0, 0, 0};
-        in->SetActive(true);
+        in->transform.scale = {0, 0, 0};
+        in->SetLive(true);
     }
-    while (goIn && goIn->transform.localScale.x < 1) {
-        goIn->transform.localScale = goIn->transform.localScale + step;
+    while (goIn && goIn->transform.scale.x < 1) {
+        goIn->transform.scale = goIn->transform.scale + step;
         co_await engine::NextFrame();
     }
 }
@@ -476,7 +476,7 @@ void PausePanel::RefreshLanguageLabel() {
 // ---------------------------------------------------------------- sounds
 
 void PausePanel::Play(const engine::AudioClip* clip) {
-    if (auto* a = audioSource.Get(); a && clip) a->PlayOneShot(clip);
+    if (auto* a = audioSource.Get(); a && clip) a->PlayOnce(clip);
 }
 
 void PausePanel::PlayErrorSound() { Play(errorSound); }
@@ -490,19 +490,19 @@ void PausePanel::PlayOnClickSound(bool isAntSound, int soundIndex, bool forcePla
 
 void PausePanel::PlayOnEnterSound(const engine::AudioClip* clip) {
     // Not while the main buttons grow in or shrink away.
-    if (auto* b = buttonsPanel.Get(); b && b->transform.localScale.x >= 1) Play(clip);
+    if (auto* b = buttonsPanel.Get(); b && b->transform.scale.x >= 1) Play(clip);
 }
 
 // ---------------------------------------------------------------- helpers
 
-bool PausePanel::Shown(const engine::Ref<engine::Object>& o) { return o && o->ActiveInHierarchy(); }
+bool PausePanel::Shown(const engine::Ref<engine::Object>& o) { return o && o->LiveInTree(); }
 
 void PausePanel::SetShown(const engine::Ref<engine::Object>& o, bool on) {
-    if (auto* obj = o.Get()) obj->SetActive(on);
+    if (auto* obj = o.Get()) obj->SetLive(on);
 }
 
 void PausePanel::RunHandlers(const engine::Ref<engine::Button>& b) {
-    if (auto* button = b.Get()) button->onClick.Invoke();
+    if (auto* button = b.Get()) button->clicked.Raise();
 }
 
 }  // namespace game

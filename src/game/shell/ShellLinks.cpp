@@ -10,7 +10,7 @@ ClimbingLink* Climbing(engine::World& world) { return world.FindFirst<ClimbingLi
 
 HintsLink* Hints(engine::World& world) { return world.FindFirst<HintsLink>(); }
 
-TouchControlsLink* TouchControls(engine::Object* o) { return o ? o->GetComponent<TouchControlsLink>() : nullptr; }
+TouchControlsLink* TouchControls(engine::Object* o) { return o ? o->Find<TouchControlsLink>() : nullptr; }
 
 TouchControlsLink* TouchControls(engine::World& world) { return world.FindFirst<TouchControlsLink>(); }
 

@@ -11,12 +11,12 @@ void SpriteText::Describe(engine::TypeBuilder<SpriteText>& d) {
 }
 
 void SpriteText::OnStart() {
-    auto* own = GetComponent<engine::WorldText>();
+    auto* own = Find<engine::WorldText>();
     engine::Object* parent = GetObject().Parent();
-    auto* below = parent ? parent->GetComponent<engine::SpriteRenderer>() : nullptr;
+    auto* below = parent ? parent->Find<engine::SpriteRenderer>() : nullptr;
     if (!own || !below) return;
-    own->SetSortingLayer(below->sortingLayer);
-    own->SetSortingOrder(below->sortingOrder + 1);
+    own->SetDrawLayer(below->drawLayer);
+    own->SetDrawOrder(below->drawOrder + 1);
 }
 
 void SpriteText::SetText(const std::string& text) {

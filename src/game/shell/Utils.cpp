@@ -27,7 +27,7 @@ engine::Routine Utils::Lerp(float duration, std::function<void(float)> action) {
     engine::World* w = engine::World::Current();
     float elapsed = 0;
     while (w && elapsed < duration) {
-        elapsed += static_cast<float>(w->GetTime().deltaTime);
+        elapsed += static_cast<float>(w->GetTime().step);
         if (action) action(elapsed / duration);
         co_await engine::NextFrame();
     }

@@ -27,8 +27,8 @@ struct View {
         a = &Cam("SceneCameraA", {10, 5, -10}, 6);
         b = &Cam("SceneCameraB", {-3, 2, -10}, 4);
         engine::Object& m = w.CreateObject("Main Camera");
-        own = &m.AddComponent<engine::Camera>();
-        main = &m.AddComponent<MainCamera>();
+        own = &m.Attach<engine::Camera>();
+        main = &m.Attach<MainCamera>();
         main->SetAttachedCamera(a);
     }
     static engine::WorldSettings Settings(uint64_t seed) {
@@ -38,13 +38,13 @@ struct View {
     }
     engine::Camera& Cam(const char* name, Vec3 at, float size) {
         engine::Object& o = w.CreateObject(name);
-        o.transform.localPosition = at;
-        auto& c = o.AddComponent<engine::Camera>();
-        c.orthographicSize = size;
+        o.transform.position = at;
+        auto& c = o.Attach<engine::Camera>();
+        c.viewSize = size;
         return c;
     }
     Vec3 At() const { return main->GetObject().Position(); }
-    float Roll() const { return main->GetObject().transform.localRotation.z; }
+    float Roll() const { return main->GetObject().transform.rotation.z; }
 };
 
 }  // namespace
@@ -53,18 +53,18 @@ TEST(MainCamera, FollowsItsAttachedCameraAndItsSize) {
     View v;
     v.w.Step();
     EXPECT_EQ(v.At(), (Vec3{10, 5, -10}));
-    EXPECT_EQ(v.own->orthographicSize, 6);
+    EXPECT_EQ(v.own->viewSize, 6);
 
-    v.a->orthographicSize = 3.5f;  // a pinch on the scene camera
-    v.a->GetObject().transform.localRotation.z = 4;
+    v.a->viewSize = 3.5f;  // a pinch on the scene camera
+    v.a->GetObject().transform.rotation.z = 4;
     v.w.Step();
-    EXPECT_EQ(v.own->orthographicSize, 3.5f);
+    EXPECT_EQ(v.own->viewSize, 3.5f);
     EXPECT_EQ(v.Roll(), 4);
 
     v.main->SetAttachedCamera(v.b);
     v.w.Step();
     EXPECT_EQ(v.At(), (Vec3{-3, 2, -10}));
-    EXPECT_EQ(v.own->orthographicSize, 4);
+    EXPECT_EQ(v.own->viewSize, 4);
     EXPECT_EQ(v.Roll(), 0);
 
     // Without an attached camera it stays where it was put, and a shake comes
@@ -89,11 +89,11 @@ TEST(MainCamera, FollowsItsAttachedCameraAndItsSize) {
 
 TEST(MainCamera, ASequenceMovesTheViewToAnotherCameraByName) {
     View v;
-    v.main->GetObject().SendMessage("SetAttachedCamera", engine::HandlerArg::Text("SceneCameraB"));
+    v.main->GetObject().CallHandler("SetAttachedCamera", engine::HandlerArg::Text("SceneCameraB"));
     v.w.Step();
     EXPECT_EQ(v.main->AttachedCamera(), v.b);
     EXPECT_EQ(v.At(), (Vec3{-3, 2, -10}));
-    v.main->GetObject().SendMessage("SetAttachedCamera", engine::HandlerArg::Text("Nowhere"));
+    v.main->GetObject().CallHandler("SetAttachedCamera", engine::HandlerArg::Text("Nowhere"));
     EXPECT_EQ(v.main->AttachedCamera(), v.b) << "no camera there: the view stays";
 }
 

@@ -8,7 +8,7 @@
 #include "adventure/player/PlayerCharacter.h"
 #include "adventure/player/WalkableArea.h"
 #include "engine/core/World.h"
-#include "engine/media/Animator.h"
+#include "engine/media/AnimationPlayer.h"
 #include "engine/media/AudioSource.h"
 
 using adventure::Facing;
@@ -27,7 +27,7 @@ struct Ant {
     engine::Object* sprite = nullptr;
     engine::Object* sound = nullptr;
     PlayerCharacter* pc = nullptr;
-    engine::Animator* anim = nullptr;
+    engine::AnimationPlayer* anim = nullptr;
     engine::AudioSource* steps = nullptr;
     const engine::AudioClip* stepClip = nullptr;
     const engine::AudioClip* climbClip = nullptr;
@@ -55,18 +55,18 @@ struct Ant {
 
         root = &w.CreateObject("Ant");
         sprite = &w.CreateObject("Sprite", root);
-        sprite->transform.localScale = {2, 2, 1};
+        sprite->transform.scale = {2, 2, 1};
         sound = &w.CreateObject("Sound", root);
-        anim = &sprite->AddComponent<engine::Animator>();
+        anim = &sprite->Attach<engine::AnimationPlayer>();
         anim->SetController(&c);
-        steps = &sound->AddComponent<engine::AudioSource>();
-        root->transform.localPosition = {1, 9, 0};
+        steps = &sound->Attach<engine::AudioSource>();
+        root->transform.position = {1, 9, 0};
         // Fields are set before the component wakes, as content does.
-        root->SetActive(false);
-        pc = &root->AddComponent<PlayerCharacter>();
+        root->SetLive(false);
+        pc = &root->Attach<PlayerCharacter>();
         pc->soundObject = sound;
         pc->walkSound = stepClip;
-        root->SetActive(true);
+        root->SetLive(true);
     }
 
     const engine::AudioClip& Clip(const std::string& name, double length) {
@@ -131,7 +131,7 @@ TEST(PlayerCharacter, WalksItsPathAtTheSpeedOfItsGaitAndStopsExactlyOnTheTarget)
 
 TEST(PlayerCharacter, MoveDirectionIsExactWhenStraightAndFacingFollowsUnlessLocked) {
     Ant a;  // no walkable area: straight lines
-    a.root->transform.localPosition = {0, 0, 0};
+    a.root->transform.position = {0, 0, 0};
     a.pc->MoveTo({0, 5, 0}, false);
     a.w.Step();
     EXPECT_EQ(a.pc->GetMoveDirection(), (Vec2{0, 1}));
@@ -145,13 +145,13 @@ TEST(PlayerCharacter, MoveDirectionIsExactWhenStraightAndFacingFollowsUnlessLock
     EXPECT_NEAR(a.pc->GetMoveDirection().x, 0.6, 1e-6);
     EXPECT_NEAR(a.pc->GetMoveDirection().y, 0.8, 1e-6);
     EXPECT_EQ(a.pc->SpriteFacing(), Facing::Right);
-    EXPECT_EQ(a.sprite->transform.localScale.x, -2);  // mirrored, size kept
+    EXPECT_EQ(a.sprite->transform.scale.x, -2);  // mirrored, size kept
 
     a.pc->SetSpriteFacing(Facing::Left, true);
     a.pc->MoveTo(a.pc->Position() + Vec3{5, 0, 0}, false);
     a.w.Step();
     EXPECT_EQ(a.pc->SpriteFacing(), Facing::Left);
-    EXPECT_EQ(a.sprite->transform.localScale.x, 2);
+    EXPECT_EQ(a.sprite->transform.scale.x, 2);
 
     a.pc->SetSpriteFacing(Facing::Left, false);
     a.w.Step();
@@ -167,30 +167,30 @@ TEST(PlayerCharacter, MoveDirectionIsExactWhenStraightAndFacingFollowsUnlessLock
     EXPECT_EQ(a.pc->Position(), (Vec3{-4, 1, 0}));
 }
 
-TEST(PlayerCharacter, PlaysTheStateOfItsNamesAndLeavesTheAnimatorAloneForEmptyOnes) {
+TEST(PlayerCharacter, PlaysTheStateOfItsNamesAndLeavesTheAnimationPlayerAloneForEmptyOnes) {
     Ant a;
     a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntIdle");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntIdle");
     a.anim->Play("AntScaredWalk");  // anything else while the idle name holds
     a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntIdle");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntIdle");
 
     a.pc->SetWalkSpeedScale(1.5f);
     a.pc->SetRunSpeedScale(0.5f);
     a.pc->MoveTo({40, 9, 0}, false);
     a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntWalkC");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntWalkC");
     EXPECT_FLOAT_EQ(a.anim->speed, 1.5f);
     a.w.Run(0.5);
-    EXPECT_NEAR(a.anim->GetNormalizedTime(), 0.75 + 1.5 / 60, 0.03);  // goes on, not started over every frame
+    EXPECT_NEAR(a.anim->StateProgress(), 0.75 + 1.5 / 60, 0.03);  // goes on, not started over every frame
     a.pc->SetRunning(true);
     a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntRun");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntRun");
     EXPECT_FLOAT_EQ(a.anim->speed, 0.5f);
     a.pc->SetRunning(false);
     a.pc->SetWalkName("AntScaredWalk");  // a gait hook mid-walk
     a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntScaredWalk");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntScaredWalk");
 
     // A fall: both names empty and both scales 0; the game's one-shot owns the
     // ant and the ant stands on its path.
@@ -198,11 +198,11 @@ TEST(PlayerCharacter, PlaysTheStateOfItsNamesAndLeavesTheAnimatorAloneForEmptyOn
     a.pc->SetRunName("");
     a.pc->SetWalkSpeedScale(0);
     a.pc->SetRunSpeedScale(0);
-    a.anim->SetTrigger("AntWalkFall");
+    a.anim->FireTrigger("AntWalkFall");
     a.w.Step();
     Vec3 at = a.pc->Position();
     for (int i = 0; i < 30; ++i) a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntFall");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntFall");
     EXPECT_FLOAT_EQ(a.anim->speed, 1.5f);  // left as it was, so the fall plays at its own pace
     EXPECT_TRUE(a.pc->IsMovingAlongPath());
     EXPECT_EQ(a.pc->Position(), at);
@@ -210,7 +210,7 @@ TEST(PlayerCharacter, PlaysTheStateOfItsNamesAndLeavesTheAnimatorAloneForEmptyOn
     a.pc->SetWalkName("AntWalkC");
     a.pc->SetWalkSpeedScale(1);
     a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntWalkC");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntWalkC");
     EXPECT_GT(a.pc->Position().x, at.x);
 
     // Standing with an empty idle name (a fidget) keeps whatever plays.
@@ -218,10 +218,10 @@ TEST(PlayerCharacter, PlaysTheStateOfItsNamesAndLeavesTheAnimatorAloneForEmptyOn
     a.pc->Halt();
     a.anim->Play("AntScaredWalk");
     a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntScaredWalk");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntScaredWalk");
     a.pc->SetIdleName("AntIdle");
     a.w.Step();
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntIdle");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntIdle");
     EXPECT_FLOAT_EQ(a.anim->speed, 1);
 }
 
@@ -233,11 +233,11 @@ TEST(PlayerCharacter, StandsStillWhileTheFrameworkIsOff) {
     EXPECT_EQ(a.pc->Position(), (Vec3{1, 9, 0}));
     EXPECT_TRUE(a.pc->IsMovingAlongPath());
     EXPECT_FALSE(a.steps->IsPlaying());
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntIdle") << "no walking on the spot";
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntIdle") << "no walking on the spot";
     adventure::Framework::Of(a.w).TurnOn();
     a.w.Step();
     EXPECT_GT(a.pc->Position().x, 1);
-    EXPECT_EQ(a.anim->GetCurrentStateName(), "AntWalkC");
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntWalkC");
 }
 
 TEST(PlayerCharacter, TheHotspotOfAWalkRunsOnArrivalUnlessTheWalkLosesIt) {
@@ -324,7 +324,7 @@ TEST(PlayerCharacter, ResetToDefaultPlayerBringsBackWhatTheSceneMade) {
     a.pc->SetRunSpeedScale(2.5f);
     a.pc->SetWalkSound(a.climbClip);
     a.pc->SetSpriteFacing(Facing::Right, true);
-    a.root->transform.localRotation = {0, 0, 30};
+    a.root->transform.rotation = {0, 0, 30};
     a.w.Step();
     Vec3 at = a.pc->Position();
 
@@ -340,8 +340,8 @@ TEST(PlayerCharacter, ResetToDefaultPlayerBringsBackWhatTheSceneMade) {
     EXPECT_EQ(a.pc->WalkSound(), a.stepClip);
     EXPECT_EQ(a.pc->SpriteFacing(), Facing::Left);
     EXPECT_FALSE(a.pc->IsSpriteFacingLocked());
-    EXPECT_EQ(a.sprite->transform.localScale.x, 2);
-    EXPECT_EQ(a.root->transform.localRotation, (Vec3{}));
+    EXPECT_EQ(a.sprite->transform.scale.x, 2);
+    EXPECT_EQ(a.root->transform.rotation, (Vec3{}));
     EXPECT_EQ(a.pc->Position(), at);
     EXPECT_EQ(a.pc->SoundSource(), a.steps);  // references stay
 }

@@ -28,9 +28,9 @@ struct Sounds {
     }
     SoundComponent& Make(const char* name, SoundType type, float relative, engine::Object* parent = nullptr) {
         engine::Object& o = w.CreateObject(name, parent);
-        auto& src = o.AddComponent<engine::AudioSource>();
+        auto& src = o.Attach<engine::AudioSource>();
         src.SetClip(track);
-        auto& s = o.AddComponent<SoundComponent>();
+        auto& s = o.Attach<SoundComponent>();
         s.SetSoundType(type);
         s.SetRelativeVolume(relative);
         return s;
@@ -122,7 +122,7 @@ TEST(SoundComponent, StopsAndFadesOnlyWhatPlaysAndDoesNothingWithoutASource) {
     EXPECT_FALSE(e.IsPlaying());
 
     engine::Object& bare = s.w.CreateObject("Bare");
-    auto& none = bare.AddComponent<SoundComponent>();
+    auto& none = bare.Attach<SoundComponent>();
     none.FadeIn(1, true);
     none.Play();
     none.FadeOut(1);
@@ -140,8 +140,8 @@ TEST(SoundComponent, FindAllLoadedSeesEveryLoadedSceneAndInactiveObjects) {
     s.w.LoadScene("Room");
     s.w.Step();
     engine::Object& keeper = s.w.CreateObject("MenuMusic");
-    keeper.AddComponent<engine::AudioSource>();
-    keeper.AddComponent<SoundComponent>().SetSoundType(SoundType::Music);
+    keeper.Attach<engine::AudioSource>();
+    keeper.Attach<SoundComponent>().SetSoundType(SoundType::Music);
     s.w.KeepAcrossScenes(keeper);
 
     auto all = SoundComponent::FindAllLoaded(s.w);
@@ -149,7 +149,7 @@ TEST(SoundComponent, FindAllLoadedSeesEveryLoadedSceneAndInactiveObjects) {
     for (auto* c : all) names.push_back(c->GetObject().Name());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Birds", "MenuMusic", "Off"}));
-    auto* birds = s.w.FindObject("Birds")->GetComponent<SoundComponent>();
+    auto* birds = s.w.FindObject("Birds")->Find<SoundComponent>();
     EXPECT_EQ(birds->GetSoundType(), SoundType::Other);
     EXPECT_FLOAT_EQ(birds->RelativeVolume(), 0.3f);
 }

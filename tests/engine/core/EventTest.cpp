@@ -16,13 +16,13 @@ TEST(Event, CallsInOrderAndRemoves) {
     e.Add([&](int v) { got.push_back(v); });
     ListenerId second = e.Add([&](int v) { got.push_back(v * 10); });
     e.Add([&](int v) { got.push_back(v * 100); });
-    e.Invoke(1);
+    e.Raise(1);
     EXPECT_TRUE(e.Remove(second));
     EXPECT_FALSE(e.Remove(second));
-    e.Invoke(2);
+    e.Raise(2);
     EXPECT_EQ(got, (std::vector<int>{1, 10, 100, 2, 200}));
     e.Clear();
-    e.Invoke(3);
+    e.Raise(3);
     EXPECT_EQ(got.size(), 5u);
 }
 
@@ -36,10 +36,10 @@ TEST(Event, AddedDuringInvokeWaitsForNextRemovedDuringInvokeIsSkipped) {
         e.Remove(later);
     });
     later = e.Add([&] { got.push_back("removed"); });
-    e.Invoke();
+    e.Raise();
     EXPECT_EQ(got, (std::vector<std::string>{"first"}));
     got.clear();
-    e.Invoke();
+    e.Raise();
     EXPECT_EQ(got, (std::vector<std::string>{"first", "added"}));
 }
 
@@ -51,7 +51,7 @@ TEST(Event, ClearDuringInvokeStopsTheRest) {
         e.Clear();
     });
     e.Add([&] { ++calls; });
-    e.Invoke();
+    e.Raise();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(e.Count(), 0u);
 }
@@ -63,9 +63,9 @@ TEST(Event, OwnedListenersGoWithTheirOwner) {
     e.AddOwned(&a, [&] { ++ca; });
     e.AddOwned(&b, [&] { ++cb; });
     a.Die();
-    e.Invoke();
+    e.Raise();
     e.RemoveOwnedBy(&b);
-    e.Invoke();
+    e.Raise();
     EXPECT_EQ(ca, 0);
     EXPECT_EQ(cb, 1);
     EXPECT_EQ(e.Count(), 0u);

@@ -16,7 +16,7 @@ struct Seen {
 
 Seen Frame(Input& in) {
     in.BeginFrame();
-    return {in.GetMouseButtonDown(0), in.GetMouseButton(0), in.GetMouseButtonUp(0), in.MousePosition()};
+    return {in.PointerPressed(0), in.PointerHeld(0), in.PointerReleased(0), in.MousePosition()};
 }
 
 // A finger works the primary button where it is: down when it lands, held

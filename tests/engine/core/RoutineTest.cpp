@@ -70,7 +70,7 @@ struct Fixture {
     explicit Fixture(double fps = 60) : w(Settings(fps)) {
         w.Types().Register<Host>("Host");
         o = &w.CreateObject("host");
-        h = &o->AddComponent<Host>();
+        h = &o->Attach<Host>();
         w.Step();  // frame 1: started
         Take();
     }
@@ -173,9 +173,9 @@ TEST(Routine, EndsWithDestructionOrDeactivationNotWithDisabling) {
     f.w.Step();
     EXPECT_EQ(f.Take(), (Journal{"x@2"}));
     f.h->SetEnabled(true);
-    f.o->SetActive(false);
+    f.o->SetLive(false);
     f.w.Step();
-    f.o->SetActive(true);
+    f.o->SetLive(true);
     f.w.Step();
     EXPECT_TRUE(f.Take().empty());
     f.h->StartRoutine(f.h->Forever("y"));
@@ -199,8 +199,8 @@ TEST(Routine, ARoutineOfAnotherComponentEndsWithThatComponent) {
         Fixture f;
         f.w.Types().Register<Waiter>("Waiter");
         Object& otherObject = f.w.CreateObject("other");
-        Host* other = &otherObject.AddComponent<Host>();
-        auto& waiter = f.o->AddComponent<Waiter>();
+        Host* other = &otherObject.Attach<Host>();
+        auto& waiter = f.o->Attach<Waiter>();
         if (nested)
             waiter.StartRoutine(waiter.AwaitOther(other));
         else
@@ -217,7 +217,7 @@ TEST(Routine, ARoutineOfAnotherComponentEndsWithThatComponent) {
 
 TEST(Routine, StartingOnAnInactiveObjectDoesNothing) {
     Fixture f;
-    f.o->SetActive(false);
+    f.o->SetLive(false);
     RoutineHandle h = f.h->StartRoutine(f.h->WaitGame(0));
     EXPECT_FALSE(h);
     EXPECT_TRUE(f.Take().empty());
@@ -233,15 +233,15 @@ TEST(Routine, AFailingRoutineIsLoggedAndEnds) {
 
 TEST(Routine, RepeatingInvocationByNameAndCancel) {
     Fixture f;
-    f.h->InvokeRepeating("Tick", 1, 1);
-    EXPECT_TRUE(f.h->IsInvoking("Tick"));
+    f.h->CallRepeating("Tick", 1, 1);
+    EXPECT_TRUE(f.h->IsCallPending("Tick"));
     f.w.Run(3.0);  // frames 2..181
     EXPECT_EQ(f.Take(), (Journal{"tick@61", "tick@121", "tick@181"}));
-    f.h->CancelInvoke("Tick");
-    EXPECT_FALSE(f.h->IsInvoking("Tick"));
+    f.h->CancelCalls("Tick");
+    EXPECT_FALSE(f.h->IsCallPending("Tick"));
     f.w.Run(2.0);
     EXPECT_TRUE(f.Take().empty());
-    f.h->Invoke("Tick", 0.5);
+    f.h->CallLater("Tick", 0.5);
     f.w.Run(2.0);
     EXPECT_EQ(f.Take(), (Journal{"tick@331"}));
 }

@@ -91,7 +91,7 @@ TEST(World, SceneLoadTakesEffectNextFrameInFileOrderThenNotifiesThenStarts) {
     // b3 is inactive: no hooks until it is switched on.
     Object* b3 = w.FindObject("b3");
     ASSERT_NE(b3, nullptr);
-    b3->SetActive(true);
+    b3->SetLive(true);
     EXPECT_EQ(Take(w), (Journal{"b3.create", "b3.enable"}));
     w.Step();
     EXPECT_EQ(Take(w), (Journal{"b3.start", "b1.frame", "b2.frame", "b3.frame", "b1.late", "b2.late", "b3.late"}));
@@ -107,7 +107,7 @@ TEST(World, KeptObjectsSurviveEveryLoadAndHearTheChange) {
     w.Step();
     Object* keeper = w.FindObject("keeper");
     w.KeepAcrossScenes(*keeper);
-    Ref<Plain> plain = keeper->GetComponent<Plain>();
+    Ref<Plain> plain = keeper->Find<Plain>();
     Take(w);
     for (int i = 0; i < 3; ++i) {
         w.LoadScene(i % 2 ? "C" : "B");
@@ -123,15 +123,15 @@ TEST(World, FindFirstSkipsInactiveAndRefsReadAbsentAfterDestroy) {
     World w;
     RegisterTypes(w);
     Object& off = w.CreateObject("off");
-    off.AddComponent<Plain>();
-    off.SetActive(false);
+    off.Attach<Plain>();
+    off.SetLive(false);
     Object& parent = w.CreateObject("parent");
     Object& child = w.CreateObject("child", &parent);
-    Plain& p = child.AddComponent<Plain>();
+    Plain& p = child.Attach<Plain>();
     EXPECT_EQ(w.FindFirst<Plain>(), &p);
     Ref<Plain> ref = &p;
     Ref<Object> objRef = &child;
-    parent.SetActive(false);
+    parent.SetLive(false);
     EXPECT_EQ(w.FindFirst<Plain>(), nullptr);
     EXPECT_TRUE(ref);
     w.Destroy(parent);
@@ -146,11 +146,11 @@ TEST(World, ExecutionOrderByTypeThenCreation) {
     World w;
     RegisterTypes(w);
     Object& a = w.CreateObject("a");
-    a.AddComponent<Recorder>().tag = "rec1";
-    a.AddComponent<Early>().tag = "early1";
+    a.Attach<Recorder>().tag = "rec1";
+    a.Attach<Early>().tag = "early1";
     Object& b = w.CreateObject("b");
-    b.AddComponent<Recorder>().tag = "rec2";
-    b.AddComponent<Early>().tag = "early2";
+    b.Attach<Recorder>().tag = "rec2";
+    b.Attach<Early>().tag = "early2";
     w.Step();
     Take(w);
     w.Step();
@@ -164,7 +164,7 @@ TEST(World, DisabledComponentGetsNoFrameAndStartWaitsForEnable) {
     World w;
     RegisterTypes(w);
     Object& o = w.CreateObject("o");
-    auto& r = o.AddComponent<Recorder>();
+    auto& r = o.Attach<Recorder>();
     r.SetEnabled(false);
     w.Step();
     EXPECT_EQ(Take(w), (Journal{"o.create", "o.enable", "o.disable"}));
@@ -179,7 +179,7 @@ TEST(World, ListenersOwnedByADestroyedComponentAreDropped) {
     World w;
     RegisterTypes(w);
     Object& o = w.CreateObject("o");
-    auto& watcher = o.AddComponent<SceneWatcher>();
+    auto& watcher = o.Attach<SceneWatcher>();
     w.AddSceneDef(Def("A", 0, "[]"));
     EXPECT_EQ(w.ActiveSceneChanged().Count(), 1u);
     w.Destroy(watcher);
@@ -196,7 +196,7 @@ TEST(World, HookExceptionsAreLoggedNotThrown) {
     };
     World w;
     w.Types().Register<Thrower>("Thrower");
-    w.CreateObject("t").AddComponent<Thrower>();
+    w.CreateObject("t").Attach<Thrower>();
     EXPECT_NO_THROW(w.Step());
     ASSERT_FALSE(w.GetLog().Lines().empty());
     EXPECT_EQ(w.GetLog().Lines().back().text, "Thrower.OnFrame on t failed: boom");
@@ -209,7 +209,7 @@ TEST(World, AnythingThrownFromAFrameOrASceneChangeListenerStaysInside) {
     };
     World w;
     w.Types().Register<Odd>("Odd");
-    w.CreateObject("odd").AddComponent<Odd>();
+    w.CreateObject("odd").Attach<Odd>();
     w.AddSceneDef(Def("S", 0, "[]"));
     int heard = 0;
     w.ActiveSceneChanged().Add([](const SceneRef&, const SceneRef&) { throw std::runtime_error("no"); });
@@ -248,7 +248,7 @@ TEST(World, HooksThatDestroyOrMoveObjectsLeaveNoSiblingBehind) {
     Journal woke = Take(w);
     EXPECT_NE(std::find(woke.begin(), woke.end(), "sib.start"), woke.end());
     EXPECT_NE(std::find(woke.begin(), woke.end(), "last.start"), woke.end());
-    w.FindObject("root")->SetActive(false);
+    w.FindObject("root")->SetLive(false);
     Journal slept = Take(w);
     EXPECT_NE(std::find(slept.begin(), slept.end(), "last.disable"), slept.end());
 }
@@ -258,7 +258,7 @@ TEST(World, NothingIsAddedToAnObjectOnItsWayOut) {
     struct Clinger : Component {
         static void Describe(TypeBuilder<Clinger>&) {}
         void OnDisable() override {
-            for (int i = 0; i < 8; ++i) GetObject().AddComponent<Plain>();
+            for (int i = 0; i < 8; ++i) GetObject().Attach<Plain>();
             kid = &GetWorld().CreateObject("kid", &GetObject());
         }
         Object* kid = nullptr;
@@ -268,7 +268,7 @@ TEST(World, NothingIsAddedToAnObjectOnItsWayOut) {
     w.Types().Register<Clinger>("Clinger");
     Object& dying = w.CreateObject("dying");
     Object& dead = w.CreateObject("dead");
-    auto& clinger = dying.AddComponent<Clinger>();
+    auto& clinger = dying.Attach<Clinger>();
     w.Step();
     w.Destroy(dying);
     EXPECT_EQ(w.FindFirst<Plain>(), nullptr) << "what it added went with it";
@@ -285,7 +285,7 @@ TEST(World, NothingIsAddedToAnObjectOnItsWayOut) {
 TEST(World, WhatAnOldScenesHooksMakeDuringALoadGoesWithIt) {
     struct Leaver : Component {
         static void Describe(TypeBuilder<Leaver>&) {}
-        void OnDestroy() override { GetWorld().CreateObject("ghost").AddComponent<Recorder>(); }
+        void OnDestroy() override { GetWorld().CreateObject("ghost").Attach<Recorder>(); }
     };
     World w;
     RegisterTypes(w);
@@ -324,13 +324,13 @@ TEST(World, HandlersByNameWithArgumentsAndMissingReceiverWarns) {
     };
     World w;
     w.Types().Register<Counter>("Counter");
-    auto& c = w.CreateObject("c").AddComponent<Counter>();
-    EXPECT_TRUE(w.SendMessage("c", "Add", HandlerArg::Int(3)));
-    EXPECT_TRUE(w.SendMessage("c", "Add", HandlerArg::Text("4")));  // content may write numbers as text
+    auto& c = w.CreateObject("c").Attach<Counter>();
+    EXPECT_TRUE(w.CallHandler("c", "Add", HandlerArg::Int(3)));
+    EXPECT_TRUE(w.CallHandler("c", "Add", HandlerArg::Text("4")));  // content may write numbers as text
     EXPECT_EQ(c.total, 7);
-    EXPECT_TRUE(w.SendMessage("c", "Name", HandlerArg::Int(12)));
+    EXPECT_TRUE(w.CallHandler("c", "Name", HandlerArg::Int(12)));
     EXPECT_EQ(c.last, "12");
-    EXPECT_FALSE(w.SendMessage("c", "Nope"));
+    EXPECT_FALSE(w.CallHandler("c", "Nope"));
     EXPECT_EQ(w.GetLog().Lines().back().level, LogLevel::Warning);
     EXPECT_EQ(w.GetLog().Lines().back().text, "no handler \"Nope\" on c");
 }

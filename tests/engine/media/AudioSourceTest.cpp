@@ -13,7 +13,7 @@ protected:
     AudioSourceTest() {
         open = AddClip(w, "openSound", 0.5);
         click = AddClip(w, "clickSounds0", 0.1);
-        src = &panel.AddComponent<AudioSource>();
+        src = &panel.Attach<AudioSource>();
         src->SetClip(open);
     }
     // Steps until the source stops playing; the number of steps it took.
@@ -36,7 +36,7 @@ TEST_F(AudioSourceTest, PlayingLastsTheClipLengthOnGameTime) {
     struct Case {
         const char* what;
         float pitch;
-        double timeScale;
+        double timeFactor;
         int steps;  // at 60 per second until it is silent
     };
     const Case cases[] = {
@@ -46,7 +46,7 @@ TEST_F(AudioSourceTest, PlayingLastsTheClipLengthOnGameTime) {
     };
     for (auto& c : cases) {
         src->pitch = c.pitch;
-        w.SetTimeScale(c.timeScale);
+        w.SetTimeScale(c.timeFactor);
         src->Play();
         EXPECT_TRUE(src->IsPlaying()) << c.what;
         EXPECT_EQ(StepsUntilSilent(), c.steps) << c.what;
@@ -71,7 +71,7 @@ TEST_F(AudioSourceTest, StartsAndCutOffsAreTracedNaturalEndsAreNot) {
     src->Stop();  // nothing playing: nothing to trace
     src->Play();
     StepsUntilSilent();
-    src->PlayOneShot(click, 0.5f);
+    src->PlayOnce(click, 0.5f);
     EXPECT_EQ(src->GetClip(), open);  // a one-shot leaves the source's clip alone
     EXPECT_TRUE(src->IsPlaying());
     Steps(w, 6);
@@ -80,7 +80,7 @@ TEST_F(AudioSourceTest, StartsAndCutOffsAreTracedNaturalEndsAreNot) {
     src->SetClip(click);  // a new clip cuts the old one off
     EXPECT_FALSE(src->IsPlaying());
     src->Play();
-    panel.SetActive(false);
+    panel.SetLive(false);
     EXPECT_EQ(TraceTexts(w), (std::vector<std::string>{
                                  "sound openSound on PausePanel", "sound openSound on PausePanel",
                                  "stop openSound on PausePanel", "sound openSound on PausePanel",
@@ -91,14 +91,14 @@ TEST_F(AudioSourceTest, StartsAndCutOffsAreTracedNaturalEndsAreNot) {
 
 TEST_F(AudioSourceTest, PauseHoldsThePositionOneShotsIncluded) {
     src->Play();
-    src->PlayOneShot(click);
+    src->PlayOnce(click);
     Steps(w, 3);
     src->Pause();
     EXPECT_FALSE(src->IsPlaying());
     EXPECT_TRUE(src->IsPaused());
     Steps(w, 100);
     EXPECT_NEAR(src->GetTime(), 3 / 60.0, 1e-9);
-    src->UnPause();
+    src->Resume();
     EXPECT_TRUE(src->IsPlaying());
     EXPECT_EQ(StepsUntilSilent(), 27);
     // A paused clip that is stopped was still cut off.
@@ -111,7 +111,7 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionOneShotsIncluded) {
 TEST_F(AudioSourceTest, NothingToPlayOrNowhereToPlayIt) {
     src->SetClip(nullptr);
     src->Play();
-    src->PlayOneShot(nullptr);
+    src->PlayOnce(nullptr);
     w.Step();
     EXPECT_FALSE(src->IsPlaying());
     src->SetClip(open);
@@ -123,9 +123,9 @@ TEST_F(AudioSourceTest, NothingToPlayOrNowhereToPlayIt) {
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakePlaysAtEveryEnable) {
-    src->playOnAwake = true;
-    panel.SetActive(false);
-    panel.SetActive(true);
+    src->playWhenEnabled = true;
+    panel.SetLive(false);
+    panel.SetLive(true);
     EXPECT_TRUE(src->IsPlaying());
     src->SetEnabled(false);
     EXPECT_FALSE(src->IsPlaying());
@@ -135,8 +135,8 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysAtEveryEnable) {
 
 TEST_F(AudioSourceTest, TheWorldKnowsEveryLiveSource) {
     Object& hidden = w.CreateObject("Music");
-    auto& music = hidden.AddComponent<AudioSource>();
-    hidden.SetActive(false);
+    auto& music = hidden.Attach<AudioSource>();
+    hidden.SetLive(false);
     EXPECT_EQ(AudioSource::All(w), (std::vector<AudioSource*>{src, &music}));
     w.Destroy(panel);
     EXPECT_EQ(AudioSource::All(w), std::vector<AudioSource*>{&music});
@@ -168,12 +168,12 @@ TEST(AudioSourceOrder, AClipStartedInAFrameEndsOnTheSameFrameWhoeverStartedIt) {
     const AudioClip* clip = AddClip(w, "tick", 0.25);
     Object& a = w.CreateObject("A");
     Object& b = w.CreateObject("B");
-    auto& sa = a.AddComponent<AudioSource>();
-    auto& sb = b.AddComponent<AudioSource>();
+    auto& sa = a.Attach<AudioSource>();
+    auto& sb = b.Attach<AudioSource>();
     sa.SetClip(clip);
     sb.SetClip(clip);
-    a.AddComponent<EarlyStarter>().src = &sa;
-    b.AddComponent<LateStarter>().src = &sb;
+    a.Attach<EarlyStarter>().src = &sa;
+    b.Attach<LateStarter>().src = &sb;
     Steps(w, 15);  // started in frame 1: 0.25 s later is frame 16
     EXPECT_TRUE(sa.IsPlaying());
     EXPECT_TRUE(sb.IsPlaying());

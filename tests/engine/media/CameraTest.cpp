@@ -16,9 +16,9 @@ void ExpectNear(Vec3 a, Vec3 b, const std::string& what) {
 TEST(CameraTest, ScreenAndWorldPointsMapBothWays) {
     World w;  // 1920 x 1080
     Object& o = w.CreateObject("Main Camera");
-    o.transform.localPosition = {2, 1, -10};
-    auto& cam = o.AddComponent<Camera>();
-    cam.orthographicSize = 6;
+    o.transform.position = {2, 1, -10};
+    auto& cam = o.Attach<Camera>();
+    cam.viewSize = 6;
     const float halfW = 6 * 1920.f / 1080.f;
     struct Case {
         const char* what;
@@ -38,7 +38,7 @@ TEST(CameraTest, ScreenAndWorldPointsMapBothWays) {
     ExpectNear(cam.ScreenToWorld(Vec2{960, 540}), {2, 1, -10}, "a 2D point is at the camera's depth");
 
     // A camera turned by 90 degrees (a shake) turns the view with it.
-    o.transform.localRotation = {0, 0, 90};
+    o.transform.rotation = {0, 0, 90};
     ExpectNear(cam.ScreenToWorld(Vec3{1920, 540, 0}), {2, 1 + halfW, -10}, "turned");
     ExpectNear(cam.WorldToScreen({2, 1 + halfW, -10}), {1920, 540, 0}, "turned back");
 
@@ -51,18 +51,18 @@ TEST(CameraTest, ScreenAndWorldPointsMapBothWays) {
 
 TEST(CameraTest, MainIsTheFirstMarkedCameraThatIsOn) {
     World w;
-    EXPECT_EQ(Camera::Main(w), nullptr);
-    auto& side = w.CreateObject("SideCamera").AddComponent<Camera>();
-    EXPECT_EQ(Camera::Main(w), nullptr);  // not marked main
+    EXPECT_EQ(Camera::Primary(w), nullptr);
+    auto& side = w.CreateObject("SideCamera").Attach<Camera>();
+    EXPECT_EQ(Camera::Primary(w), nullptr);  // not marked main
     Object& named = w.CreateObject("Main Camera");
-    auto& byName = named.AddComponent<Camera>();
-    EXPECT_EQ(Camera::Main(w), &byName);
-    side.isMain = true;
-    EXPECT_EQ(Camera::Main(w), &side);  // first in scene order
+    auto& byName = named.Attach<Camera>();
+    EXPECT_EQ(Camera::Primary(w), &byName);
+    side.isPrimary = true;
+    EXPECT_EQ(Camera::Primary(w), &side);  // first in scene order
     side.SetEnabled(false);
-    EXPECT_EQ(Camera::Main(w), &byName);
-    named.SetActive(false);
-    EXPECT_EQ(Camera::Main(w), nullptr);
+    EXPECT_EQ(Camera::Primary(w), &byName);
+    named.SetLive(false);
+    EXPECT_EQ(Camera::Primary(w), nullptr);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "MediaFixture.h"
-#include "engine/media/Animator.h"
+#include "engine/media/AnimationPlayer.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/Camera.h"
 #include "engine/media/SpriteRenderer.h"
-#include "engine/media/TextAsset.h"
+#include "engine/media/TextResource.h"
 #include "engine/media/VideoPlayer.h"
 
 using namespace engine;
@@ -81,8 +81,8 @@ TEST_F(MediaManifestTest, EveryKindIsReadWithItsDefaults) {
     EXPECT_TRUE(v->hasAudio);
     EXPECT_EQ(v->sound.length, 12.5);
     EXPECT_EQ(v->picture.width, 1280);
-    EXPECT_EQ(a.Find<TextAsset>("localization")->text, "Key;English;German\nHello;Hello;Hallo\n");
-    EXPECT_EQ(a.Find<TextAsset>("inline")->text, "a;b");
+    EXPECT_EQ(a.Find<TextResource>("localization")->text, "Key;English;German\nHello;Hello;Hallo\n");
+    EXPECT_EQ(a.Find<TextResource>("inline")->text, "a;b");
     const auto* ctl = a.Find<AnimationController>("Ant");
     ASSERT_NE(ctl, nullptr);
     EXPECT_EQ(ctl->layers.at(0).name, "Base Layer");
@@ -96,34 +96,34 @@ TEST_F(MediaManifestTest, ComponentFieldsComeFromTheScene) {
     World w;
     w.LoadContent(dir);
     w.AddSceneDef(Scene(R"([
-      {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 6.5, "backgroundColor": [0, 0, 0]}]},
+      {"name": "Main Camera", "components": [{"type": "Camera", "viewSize": 6.5, "backgroundColor": [0, 0, 0]}]},
       {"name": "Ant", "components": [
         {"type": "SpriteRenderer", "sprite": "Idle_D_1", "color": [1, 1, 1, 0], "flipX": true,
-         "sortingLayer": "Characters", "sortingOrder": 3},
-        {"type": "Animator", "controller": "Ant", "speed": 2},
-        {"type": "AudioSource", "clip": "openSound", "volume": 0.5, "loop": true, "playOnAwake": true}]},
+         "drawLayer": "Characters", "drawOrder": 3},
+        {"type": "AnimationPlayer", "controller": "Ant", "speed": 2},
+        {"type": "AudioSource", "clip": "openSound", "volume": 0.5, "loop": true, "playWhenEnabled": true}]},
       {"name": "IntroScreen", "components": [
         {"type": "AudioSource"},
-        {"type": "VideoPlayer", "clip": "Intro", "prepareFrames": 1, "playOnAwake": true,
+        {"type": "VideoPlayer", "clip": "Intro", "prepareFrames": 1, "playWhenEnabled": true,
          "audioOutputMode": "AudioSource", "targetAudioSource": "IntroScreen"}]}])"));
     w.LoadScene("S");
     Steps(w, 2);  // the video takes its one frame to prepare
     Object* ant = w.FindObject("Ant");
     ASSERT_NE(ant, nullptr);
-    auto* sr = ant->GetComponent<SpriteRenderer>();
+    auto* sr = ant->Find<SpriteRenderer>();
     EXPECT_TRUE(sr->flipX);
     EXPECT_EQ(sr->color.a, 0);
-    EXPECT_EQ(sr->sortingLayer, "Characters");
-    EXPECT_EQ(sr->sortingOrder, 3);
+    EXPECT_EQ(sr->drawLayer, "Characters");
+    EXPECT_EQ(sr->drawOrder, 3);
     EXPECT_EQ(sr->SpriteName(), "Idle_D_0");  // the animator's first frame replaced the authored sprite
-    EXPECT_EQ(ant->GetComponent<Animator>()->GetCurrentStateTag(), "idle");
-    auto* src = ant->GetComponent<AudioSource>();
+    EXPECT_EQ(ant->Find<AnimationPlayer>()->GetCurrentStateTag(), "idle");
+    auto* src = ant->Find<AudioSource>();
     EXPECT_TRUE(src->IsPlaying());
     EXPECT_EQ(src->volume, 0.5f);
     EXPECT_TRUE(src->loop);
-    ASSERT_NE(Camera::Main(w), nullptr);
-    EXPECT_EQ(Camera::Main(w)->orthographicSize, 6.5f);
-    EXPECT_TRUE(w.FindObject("IntroScreen")->GetComponent<VideoPlayer>()->IsPlaying());
+    ASSERT_NE(Camera::Primary(w), nullptr);
+    EXPECT_EQ(Camera::Primary(w)->viewSize, 6.5f);
+    EXPECT_TRUE(w.FindObject("IntroScreen")->Find<VideoPlayer>()->IsPlaying());
     EXPECT_EQ(TraceTexts(w, "sound"),
               (std::vector<std::string>{"sound openSound on Ant", "sound Intro on IntroScreen"}));
 }
@@ -199,10 +199,10 @@ TEST_F(MediaManifestTest, SceneFieldsNameMissingAssetsAndFrames) {
     World w;
     w.LoadContent(dir);
     const std::pair<const char*, const char*> cases[] = {
-        {R"([{"name": "Ant", "components": [{"type": "Animator", "controller": "Ant"}]}])",
-         R"(scenes/s.json: Ant:Animator: field "controller": animation controller "Ant": state "Idle" frame 1 "Idle_1" is not a sprite)"},
-        {R"([{"name": "Ant", "components": [{"type": "Animator", "controller": "Bee"}]}])",
-         R"(scenes/s.json: Ant:Animator: field "controller": unknown animation controller "Bee")"},
+        {R"([{"name": "Ant", "components": [{"type": "AnimationPlayer", "controller": "Ant"}]}])",
+         R"(scenes/s.json: Ant:AnimationPlayer: field "controller": animation controller "Ant": state "Idle" frame 1 "Idle_1" is not a sprite)"},
+        {R"([{"name": "Ant", "components": [{"type": "AnimationPlayer", "controller": "Bee"}]}])",
+         R"(scenes/s.json: Ant:AnimationPlayer: field "controller": unknown animation controller "Bee")"},
         {R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "AudioSource", "clip": "closeSound"}]}]}])",
          R"(scenes/s.json: A/B:AudioSource: field "clip": unknown clip "closeSound")"},
         {R"([{"name": "V", "components": [{"type": "VideoPlayer", "audioOutputMode": "Speakers"}]}])",

@@ -24,7 +24,7 @@ protected:
         v->sound.name = "Intro";
         v->sound.length = 2;
         intro = &w.Assets().Add(std::move(v));
-        player = &screen.AddComponent<VideoPlayer>();
+        player = &screen.Attach<VideoPlayer>();
         player->SetClip(intro);
         player->prepareCompleted.Add([this](VideoPlayer&) { events.push_back("prepared@" + std::to_string(w.Frame())); });
         player->loopPointReached.Add([this](VideoPlayer&) { events.push_back("end@" + std::to_string(w.Frame())); });
@@ -82,7 +82,7 @@ TEST_F(VideoPlayerTest, PlayPreparesThenPlaysForTheClipsDuration) {
 }
 
 TEST_F(VideoPlayerTest, LoopingReportsEachLoopPoint) {
-    player->isLooping = true;
+    player->looping = true;
     player->prepareFrames = 0;
     player->Play();
     Steps(w, 300);  // 5 s of a 2 s clip
@@ -111,7 +111,7 @@ TEST_F(VideoPlayerTest, PauseHoldsStopRewindsAndUnprepares) {
 }
 
 TEST_F(VideoPlayerTest, SoundTrackPlaysOnTheTargetSourceAndStopsWithThePicture) {
-    auto& sound = screen.AddComponent<AudioSource>();
+    auto& sound = screen.Attach<AudioSource>();
     player->audioOutputMode = VideoAudioOutput::AudioSource;
     player->SetTargetAudioSource(&sound);
     player->prepareFrames = 0;
@@ -122,7 +122,7 @@ TEST_F(VideoPlayerTest, SoundTrackPlaysOnTheTargetSourceAndStopsWithThePicture) 
     EXPECT_FALSE(sound.IsPlaying());
     player->Play();
     EXPECT_TRUE(sound.IsPlaying());
-    screen.SetActive(false);  // switching the video object off stops both
+    screen.SetLive(false);  // switching the video object off stops both
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(TraceTexts(w), (std::vector<std::string>{"video Intro started on IntroScreen",
                                                        "sound Intro on IntroScreen",

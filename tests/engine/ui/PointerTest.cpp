@@ -2,9 +2,9 @@
 
 #include "UiTestKit.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventTrigger.h"
-#include "engine/ui/RectMask.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/PointerRelay.h"
+#include "engine/ui/ClipMask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQueries.h"
 
@@ -25,18 +25,18 @@ TEST_F(PointerHitTest, TopmostFirstByCanvasOrderThenHierarchy) {
     ImageBox("backChild", &back.GetObject(), {550, 550}, {100, 100});
     ImageBox("front", nullptr, {500, 500}, {1000, 1000});
     // A later sibling covers an earlier sibling's children.
-    EXPECT_EQ(Names(RaycastAll(w, {600, 600})), (std::vector<std::string>{"front", "backChild", "back"}));
-    EXPECT_EQ(Names(RaycastAll(w, {100, 100})), (std::vector<std::string>{"back"}));
-    EXPECT_TRUE(RaycastAll(w, {1600, 100}).empty());
+    EXPECT_EQ(Names(ElementsAt(w, {600, 600})), (std::vector<std::string>{"front", "backChild", "back"}));
+    EXPECT_EQ(Names(ElementsAt(w, {100, 100})), (std::vector<std::string>{"back"}));
+    EXPECT_TRUE(ElementsAt(w, {1600, 100}).empty());
 
     // A canvas made later but sorted lower stays below; one sorted higher is on top.
     Object& low = w.CreateObject("LowCanvas");
-    low.AddComponent<Canvas>().SetSortingOrder(-1);
+    low.Attach<Canvas>().SetDrawOrder(-1);
     ImageBox("lowItem", &low, {0, 0}, {1920, 1080});
     Object& high = w.CreateObject("HighCanvas");
-    high.AddComponent<Canvas>().SetSortingOrder(3);
+    high.Attach<Canvas>().SetDrawOrder(3);
     ImageBox("highItem", &high, {590, 590}, {20, 20});
-    EXPECT_EQ(Names(RaycastAll(w, {600, 600})),
+    EXPECT_EQ(Names(ElementsAt(w, {600, 600})),
               (std::vector<std::string>{"highItem", "front", "backChild", "back", "lowItem"}));
 }
 
@@ -51,39 +51,39 @@ TEST_F(PointerHitTest, WhatTakesPointerHits) {
         {"a plain image", [](auto&, Object&, Image&) {}, true},
         {"text elements take hits too",
          [](auto&, Object&, Image& p) {
-             p.SetRaycastTarget(false);
-             p.GetObject().AddComponent<Text>();
+             p.SetTakesPointer(false);
+             p.GetObject().Attach<Text>();
          },
          true},
-        {"raycast target off", [](auto&, Object&, Image& p) { p.SetRaycastTarget(false); }, false},
+        {"raycast target off", [](auto&, Object&, Image& p) { p.SetTakesPointer(false); }, false},
         {"image disabled", [](auto&, Object&, Image& p) { p.SetEnabled(false); }, false},
-        {"object inactive", [](auto&, Object&, Image& p) { p.GetObject().SetActive(false); }, false},
-        {"parent inactive", [](auto&, Object& g, Image&) { g.SetActive(false); }, false},
+        {"object inactive", [](auto&, Object&, Image& p) { p.GetObject().SetLive(false); }, false},
+        {"parent inactive", [](auto&, Object& g, Image&) { g.SetLive(false); }, false},
         {"fully faded still blocks",
          [](auto&, Object&, Image& p) {
              p.SetColor({1, 1, 1, 0});
-             p.CrossFadeAlpha(0, 0, true);
+             p.FadeAlphaTo(0, 0, true);
          },
          true},
-        {"a group that stops hits", [](auto&, Object& g, Image&) { g.AddComponent<CanvasGroup>().SetBlocksRaycasts(false); },
+        {"a group that stops hits", [](auto&, Object& g, Image&) { g.Attach<FadeGroup>().SetBlocksPointer(false); },
          false},
-        {"a transparent group still blocks", [](auto&, Object& g, Image&) { g.AddComponent<CanvasGroup>().SetAlpha(0); },
+        {"a transparent group still blocks", [](auto&, Object& g, Image&) { g.Attach<FadeGroup>().SetAlpha(0); },
          true},
         {"a group below that ignores its parents",
          [](auto&, Object& g, Image& p) {
-             g.AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
-             p.GetObject().AddComponent<CanvasGroup>().SetIgnoreParentGroups(true);
+             g.Attach<FadeGroup>().SetBlocksPointer(false);
+             p.GetObject().Attach<FadeGroup>().SetIgnoreParentGroups(true);
          },
          true},
         {"canvas switched off", [](auto& f, Object&, Image&) { f.canvas->SetEnabled(false); }, false},
         {"cut off by a mask",
          [](auto&, Object& g, Image&) {
-             g.AddComponent<RectMask>();
-             g.GetComponent<RectTransform>()->SetSizeDelta({120, 120});
+             g.Attach<ClipMask>();
+             g.Find<LayoutRect>()->SetSizeOffset({120, 120});
          },
          false},
-        {"inside a mask", [](auto&, Object& g, Image&) { g.AddComponent<RectMask>(); }, true},
-        {"scaled to nothing", [](auto&, Object&, Image& p) { p.GetObject().transform.localScale = {0, 0, 1}; }, false},
+        {"inside a mask", [](auto&, Object& g, Image&) { g.Attach<ClipMask>(); }, true},
+        {"scaled to nothing", [](auto&, Object&, Image& p) { p.GetObject().transform.scale = {0, 0, 1}; }, false},
         {"outside any canvas", [](auto&, Object& g, Image&) { g.SetParent(nullptr); }, false},
     };
     for (const auto& r : rules) {
@@ -101,11 +101,11 @@ struct ButtonClicks : uitest::UiWorld {
     Button* button = nullptr;
     int clicks = 0;
     void SetUp() override {
-        AddEventSystem();
+        AddPointerRouter();
         Image& img = ImageBox("button", nullptr, {100, 100}, {200, 100});
-        button = &img.GetObject().AddComponent<Button>();
-        button->SetTargetGraphic(&img);
-        button->onClick.AddListener([this] { ++clicks; });
+        button = &img.GetObject().Attach<Button>();
+        button->SetTargetVisual(&img);
+        button->clicked.Listen([this] { ++clicks; });
     }
 };
 
@@ -136,7 +136,7 @@ TEST_F(ButtonClicks, OnlyWhenPressAndReleaseAreBothOnIt) {
 }
 
 TEST_F(ButtonClicks, ThroughItsChildrenAndByTouch) {
-    auto& label = BoxObject("label", &button->GetObject(), {10, 10}, {50, 50}).AddComponent<Text>();
+    auto& label = BoxObject("label", &button->GetObject(), {10, 10}, {50, 50}).Attach<Text>();
     label.SetText("Continue");
     Click({120, 120});
     EXPECT_EQ(clicks, 1);
@@ -151,10 +151,10 @@ TEST_F(ButtonClicks, ThroughItsChildrenAndByTouch) {
 TEST_F(ButtonClicks, NonInteractableButtonIgnoresClicksAndBlocksWhatIsBelow) {
     // Another button underneath, covering the same place.
     Object& lowCanvas = w.CreateObject("LowCanvas");
-    lowCanvas.AddComponent<Canvas>().SetSortingOrder(-5);
+    lowCanvas.Attach<Canvas>().SetDrawOrder(-5);
     Image& belowImg = ImageBox("below", &lowCanvas, {0, 0}, {400, 400});
     int belowClicks = 0;
-    belowImg.GetObject().AddComponent<Button>().onClick.AddListener([&] { ++belowClicks; });
+    belowImg.GetObject().Attach<Button>().clicked.Listen([&] { ++belowClicks; });
 
     button->SetInteractable(false);
     EXPECT_EQ(button->GetState(), SelectionState::Disabled);
@@ -163,7 +163,7 @@ TEST_F(ButtonClicks, NonInteractableButtonIgnoresClicksAndBlocksWhatIsBelow) {
     EXPECT_EQ(belowClicks, 0);
 
     button->SetInteractable(true);
-    auto& group = canvasObj->AddComponent<CanvasGroup>();
+    auto& group = canvasObj->Attach<FadeGroup>();
     group.SetInteractable(false);
     EXPECT_EQ(button->GetState(), SelectionState::Disabled);
     Click({150, 150});
@@ -174,7 +174,7 @@ TEST_F(ButtonClicks, NonInteractableButtonIgnoresClicksAndBlocksWhatIsBelow) {
     EXPECT_EQ(clicks, 1);
     // Code that runs the button's handlers does so whatever its state.
     button->SetInteractable(false);
-    button->onClick.Invoke();
+    button->clicked.Raise();
     EXPECT_EQ(clicks, 2);
 }
 
@@ -183,10 +183,10 @@ TEST_F(ButtonClicks, EnterAndExitFollowTheHierarchy) {
     Object& panel = ImageBox("panel", nullptr, {0, 0}, {1000, 1000}).GetObject();
     button->GetObject().SetParent(&panel);
     ASSERT_EQ(ScreenCenterOf(button->GetObject()), (Vec2{200, 150})) << "reparenting keeps it in place";
-    auto& trigger = panel.AddComponent<EventTrigger>();
+    auto& trigger = panel.Attach<PointerRelay>();
     int enters = 0, exits = 0;
-    trigger.pointerEnter.AddListener([&](const PointerEventData&) { ++enters; });
-    trigger.pointerExit.AddListener([&](const PointerEventData&) { ++exits; });
+    trigger.pointerEnter.Listen([&](const PointerEvent&) { ++enters; });
+    trigger.pointerExit.Listen([&](const PointerEvent&) { ++exits; });
 
     MoveTo({150, 150});
     EXPECT_EQ(button->GetState(), SelectionState::Highlighted);

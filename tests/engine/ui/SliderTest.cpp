@@ -8,21 +8,21 @@ namespace {
 
 struct SliderWorld : uitest::UiWorld {
     Slider* slider = nullptr;
-    RectTransform* fill = nullptr;
+    LayoutRect* fill = nullptr;
     std::vector<float> heard;
     SliderWorld() {
         // A track 400 wide from x 100, with a fill area inset by nothing.
         Object& s = ImageBox("slider", nullptr, {100, 100}, {400, 40}).GetObject();
         Object& area = w.CreateObject("fillArea", &s);
-        auto& art = area.AddComponent<RectTransform>();
+        auto& art = area.Attach<LayoutRect>();
         art.SetAnchorMin({0, 0});
         art.SetAnchorMax({1, 1});
-        art.SetSizeDelta({0, 0});
-        fill = &w.CreateObject("fill", &area).AddComponent<RectTransform>();
-        fill->SetSizeDelta({0, 0});
-        slider = &s.AddComponent<Slider>();
+        art.SetSizeOffset({0, 0});
+        fill = &w.CreateObject("fill", &area).Attach<LayoutRect>();
+        fill->SetSizeOffset({0, 0});
+        slider = &s.Attach<Slider>();
         slider->SetFillRect(fill);
-        slider->onValueChanged.AddListener([this](float v) { heard.push_back(v); });
+        slider->valueChanged.Listen([this](float v) { heard.push_back(v); });
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(SliderValue, ClampsAndRoundsIntoItsRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " <- " + std::to_string(c.input));
-        slider->SetValueWithoutNotify(0);
+        slider->SetValueQuietly(0);
         slider->SetMinValue(c.min);
         slider->SetMaxValue(c.max);
         slider->SetWholeNumbers(c.whole);
@@ -55,7 +55,7 @@ TEST_F(SliderValue, NotifiesEachRealChangeOnly) {
     slider->SetMaxValue(10);
     slider->SetValue(6.5f);
     slider->SetValue(6.5f);  // no change, no notice
-    slider->SetValueWithoutNotify(8);
+    slider->SetValueQuietly(8);
     EXPECT_EQ(slider->GetValue(), 8);
     slider->SetMaxValue(5);  // pulls the value in, and says so
     slider->SetWholeNumbers(true);
@@ -66,7 +66,7 @@ TEST_F(SliderValue, NotifiesEachRealChangeOnly) {
 }
 
 TEST_F(SliderValue, PointerSetsTheValueWhereItIs) {
-    AddEventSystem();
+    AddPointerRouter();
     Press({200, 120});  // a quarter along the track
     EXPECT_FLOAT_EQ(slider->GetValue(), .25f);
     MoveTo({401, 120});  // no drag threshold for a slider

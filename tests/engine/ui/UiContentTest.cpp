@@ -3,8 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiQueries.h"
@@ -29,7 +29,7 @@ struct Receiver : Component {
 struct Translator : Component {
     static void Describe(TypeBuilder<Translator>&) {}
     void OnEnable() override {
-        if (auto* t = GetComponent<Text>()) t->SetText(GetWorld().Shared<std::string>());
+        if (auto* t = Find<Text>()) t->SetText(GetWorld().Shared<std::string>());
     }
 };
 
@@ -48,42 +48,42 @@ void Prepare(World& w) {
 }
 
 const char* kMenu = R"({"name": "Menu", "buildIndex": 0, "objects": [
-  {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+  {"name": "PointerRouter", "components": [{"type": "PointerRouter"}]},
   {"name": "PausePanel", "components": [{"type": "Receiver"}]},
-  {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}],
+  {"name": "Canvas", "components": [{"type": "Canvas", "designSize": [1920, 1080], "widthHeightBlend": 0.5}],
    "children": [
     {"name": "continueButton", "components": [
-       {"type": "RectTransform", "anchoredPosition": [0, 200], "sizeDelta": [300, 80]},
+       {"type": "LayoutRect", "anchorOffset": [0, 200], "sizeOffset": [300, 80]},
        {"type": "Image", "color": [1, 1, 1, 1]},
-       {"type": "Button", "targetGraphic": "Canvas/continueButton", "onClick": [
+       {"type": "Button", "targetVisual": "Canvas/continueButton", "clicked": [
           {"target": "PausePanel", "handler": "Resume"},
           {"target": "PausePanel", "handler": "Count", "arg": 2},
           {"target": "PausePanel", "handler": "Say", "arg": "resumed"}]}],
      "children": [
        {"name": "label", "components": [
-          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeOffset": [0, 0]},
           {"type": "Text", "text": "Continue", "font": "Body", "fontSize": 40, "alignment": "MiddleCenter",
-           "raycastTarget": false},
+           "takesPointer": false},
           {"type": "Translator"}]}]},
     {"name": "musicSlider", "components": [
-       {"type": "RectTransform", "anchoredPosition": [0, -100], "sizeDelta": [400, 40]},
+       {"type": "LayoutRect", "anchorOffset": [0, -100], "sizeOffset": [400, 40]},
        {"type": "Image"},
        {"type": "Slider", "value": 0.6, "fillRect": "Canvas/musicSlider/fill",
-        "onValueChanged": [{"target": "PausePanel", "handler": "Count", "arg": 7}]}],
+        "valueChanged": [{"target": "PausePanel", "handler": "Count", "arg": 7}]}],
      "children": [
-       {"name": "fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                                       {"type": "Image", "raycastTarget": false}]}]},
+       {"name": "fill", "components": [{"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeOffset": [0, 0]},
+                                       {"type": "Image", "takesPointer": false}]}]},
     {"name": "scrollRect", "components": [
-       {"type": "RectTransform", "anchoredPosition": [0, -350], "sizeDelta": [1000, 300]},
+       {"type": "LayoutRect", "anchorOffset": [0, -350], "sizeOffset": [1000, 300]},
        {"type": "Image"},
-       {"type": "ScrollRect", "content": "Canvas/scrollRect/viewport/content", "viewport": "Canvas/scrollRect/viewport",
-        "vertical": false, "movementType": "Unrestricted"}],
+       {"type": "ScrollView", "content": "Canvas/scrollRect/viewport/content", "viewport": "Canvas/scrollRect/viewport",
+        "vertical": false, "scrollLimit": "Unrestricted"}],
      "children": [
-       {"name": "viewport", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-                                            "sizeDelta": [0, 0]}, {"type": "RectMask"}],
+       {"name": "viewport", "components": [{"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                            "sizeOffset": [0, 0]}, {"type": "ClipMask"}],
         "children": [
-          {"name": "content", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
-                                              "pivot": [0, 0.5], "sizeDelta": [3000, 0]}]}]}]}]}]})";
+          {"name": "content", "components": [{"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [0, 1],
+                                              "pivot": [0, 0.5], "sizeOffset": [3000, 0]}]}]}]}]}]})";
 
 TEST(UiContent, SceneWiringWorksFromContent) {
     World w;
@@ -102,23 +102,23 @@ TEST(UiContent, SceneWiringWorksFromContent) {
     w.GetInput().QueuePointerLater(0, false);
     w.Step();
     w.Step();
-    auto& heard = w.FindObject("PausePanel")->GetComponent<Receiver>()->heard;
+    auto& heard = w.FindObject("PausePanel")->Find<Receiver>()->heard;
     EXPECT_EQ(heard, (std::vector<std::string>{"Resume", "Count 2", "Say resumed"}));
 
     Object* label = w.FindObject("label");
     EXPECT_EQ(TextOf(*label), "Weiter");
-    EXPECT_EQ(label->GetComponent<Text>()->GetFont()->file, "fonts/Body.ttf");
+    EXPECT_EQ(label->Find<Text>()->GetFont()->file, "fonts/Body.ttf");
 
-    auto* slider = w.FindObject("musicSlider")->GetComponent<Slider>();
+    auto* slider = w.FindObject("musicSlider")->Find<Slider>();
     EXPECT_FLOAT_EQ(slider->GetValue(), .6f);
     EXPECT_FLOAT_EQ(slider->GetFillRect()->GetScreenRect().width, 240);
     heard.clear();
     slider->SetValue(.2f);
     EXPECT_EQ(heard, (std::vector<std::string>{"Count 7"}));
 
-    auto* scroll = w.FindObject("scrollRect")->GetComponent<ScrollRect>();
+    auto* scroll = w.FindObject("scrollRect")->Find<ScrollView>();
     scroll->SetHorizontalNormalizedPosition(1);
-    EXPECT_FLOAT_EQ(scroll->GetContent()->GetAnchoredPosition().x, -2000);
+    EXPECT_FLOAT_EQ(scroll->GetContent()->GetAnchorOffset().x, -2000);
 }
 
 TEST(UiContent, EveryTextIsFoundAndCatchesUpWhenShownAgain) {
@@ -129,11 +129,11 @@ TEST(UiContent, EveryTextIsFoundAndCatchesUpWhenShownAgain) {
     w.Shared<std::string>() = "Continue";
     w.Step();
     Object* button = w.FindObject("continueButton");
-    button->SetActive(false);
+    button->SetLive(false);
     EXPECT_TRUE(w.FindAll<Text>().empty());
     ASSERT_EQ(w.FindAll<Text>(true).size(), 1u) << "hidden texts are found too";
     w.Shared<std::string>() = "Continuar";  // the language changes while it is hidden
-    button->SetActive(true);
+    button->SetLive(true);
     EXPECT_EQ(TextOf(*w.FindObject("label")), "Continuar");
 }
 
@@ -145,30 +145,30 @@ struct BadContent {
 
 TEST(UiContent, BadFieldsAreLoadErrorsNamingTheObject) {
     const BadContent cases[] = {
-        {"unknown handler", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Nope"}]}])",
-         R"(Canvas/x:Button: field "onClick[0]": object "PausePanel" has no handler "Nope")"},
-        {"handler wants a number", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Count", "arg": "many"}]}])",
+        {"unknown handler", R"([{"type": "Button", "clicked": [{"target": "PausePanel", "handler": "Nope"}]}])",
+         R"(Canvas/x:Button: field "clicked[0]": object "PausePanel" has no handler "Nope")"},
+        {"handler wants a number", R"([{"type": "Button", "clicked": [{"target": "PausePanel", "handler": "Count", "arg": "many"}]}])",
          R"(handler "Count" takes a whole number, got "many")"},
-        {"handler wants no argument", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Resume", "arg": 3}]}])",
+        {"handler wants no argument", R"([{"type": "Button", "clicked": [{"target": "PausePanel", "handler": "Resume", "arg": 3}]}])",
          R"(handler "Resume" takes no argument, got 3)"},
-        {"handler wants a text", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Say"}]}])",
+        {"handler wants a text", R"([{"type": "Button", "clicked": [{"target": "PausePanel", "handler": "Say"}]}])",
          R"(handler "Say" takes a text, and the call gives none)"},
-        {"dangling target", R"([{"type": "Button", "onClick": [{"target": "Nowhere", "handler": "Resume"}]}])",
+        {"dangling target", R"([{"type": "Button", "clicked": [{"target": "Nowhere", "handler": "Resume"}]}])",
          R"(no object "Nowhere" in this scene)"},
-        {"call without target", R"([{"type": "Button", "onClick": [{"handler": "Resume"}]}])",
+        {"call without target", R"([{"type": "Button", "clicked": [{"handler": "Resume"}]}])",
          R"(the call needs a "target" object path)"},
-        {"unknown key in a call", R"([{"type": "Button", "onClick": [{"target": "PausePanel", "handler": "Resume", "delay": 1}]}])",
+        {"unknown key in a call", R"([{"type": "Button", "clicked": [{"target": "PausePanel", "handler": "Resume", "delay": 1}]}])",
          R"(unknown key "delay" (target, handler, arg))"},
-        {"unknown movement type", R"([{"type": "ScrollRect", "movementType": "Bouncy"}])",
-         R"(field "movementType": unknown value "Bouncy" (Unrestricted, Elastic, Clamped))"},
-        {"target graphic without a graphic", R"([{"type": "Button", "targetGraphic": "PausePanel"}])",
-         R"(object "PausePanel" has no Graphic)"},
-        {"content without a rectangle", R"([{"type": "ScrollRect", "content": "PausePanel"}])",
-         R"(object "PausePanel" has no RectTransform)"},
+        {"unknown movement type", R"([{"type": "ScrollView", "scrollLimit": "Bouncy"}])",
+         R"(field "scrollLimit": unknown value "Bouncy" (Unrestricted, Spring, Clamped))"},
+        {"target graphic without a graphic", R"([{"type": "Button", "targetVisual": "PausePanel"}])",
+         R"(object "PausePanel" has no Visual)"},
+        {"content without a rectangle", R"([{"type": "ScrollView", "content": "PausePanel"}])",
+         R"(object "PausePanel" has no LayoutRect)"},
         {"unknown font", R"([{"type": "Text", "font": "Missing"}])", R"(unknown font "Missing")"},
         {"value of the wrong kind", R"([{"type": "Slider", "value": "high"}])",
          R"(field "value": expected a number, got the text "high")"},
-        {"the abstract graphic", R"([{"type": "Graphic"}])", R"(component type "Graphic" cannot be placed in a scene)"},
+        {"the abstract graphic", R"([{"type": "Visual"}])", R"(component type "Visual" cannot be placed in a scene)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

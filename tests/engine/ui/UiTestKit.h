@@ -6,9 +6,9 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace uitest {
 
@@ -22,18 +22,18 @@ struct UiScene {
 
     UiScene() {
         canvasObj = &w.CreateObject("Canvas");
-        canvas = &canvasObj->AddComponent<Canvas>();
+        canvas = &canvasObj->Attach<Canvas>();
     }
 
     // A rectangle whose bottom-left corner sits `pos` from its parent's
     // bottom-left corner, so on the canvas positions are screen pixels.
-    RectTransform& Box(Object& o, Vec2 pos, Vec2 size) {
-        auto& rt = o.AddComponent<RectTransform>();
+    LayoutRect& Box(Object& o, Vec2 pos, Vec2 size) {
+        auto& rt = o.Attach<LayoutRect>();
         rt.SetAnchorMin({0, 0});
         rt.SetAnchorMax({0, 0});
         rt.SetPivot({0, 0});
-        rt.SetSizeDelta(size);
-        rt.SetAnchoredPosition(pos);
+        rt.SetSizeOffset(size);
+        rt.SetAnchorOffset(pos);
         return rt;
     }
     Object& BoxObject(const std::string& name, Object* parent, Vec2 pos, Vec2 size) {
@@ -42,9 +42,9 @@ struct UiScene {
         return o;
     }
     Image& ImageBox(const std::string& name, Object* parent, Vec2 pos, Vec2 size) {
-        return BoxObject(name, parent, pos, size).AddComponent<Image>();
+        return BoxObject(name, parent, pos, size).Attach<Image>();
     }
-    void AddEventSystem() { w.CreateObject("EventSystem").AddComponent<EventSystem>(); }
+    void AddPointerRouter() { w.CreateObject("PointerRouter").Attach<PointerRouter>(); }
 
     // Each pointer change takes effect in the next frame, as the runner does it.
     void MoveTo(Vec2 p) {

@@ -6,8 +6,8 @@
 #include "engine/media/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/goals/GoalItemView.h"
 #include "game/goals/GoalsPanel.h"
@@ -31,16 +31,16 @@ GoalItemView& Card(GoalsPanel& p, int n) { return *p.items.at(static_cast<size_t
 
 float Width(GoalItemView& card) { return card.itemRect.Get()->GetSize().x; }
 
-bool On(const engine::Ref<engine::Object>& o) { return o.Get() && o.Get()->ActiveSelf(); }
+bool On(const engine::Ref<engine::Object>& o) { return o.Get() && o.Get()->LiveSelf(); }
 template <class T>
 bool OnOf(const engine::Ref<T>& c) {
-    return c.Get() && c.Get()->GetObject().ActiveSelf();
+    return c.Get() && c.Get()->GetObject().LiveSelf();
 }
 
 float ButtonX(GoalsPanel& p) {
-    return p.showGoalsButton.Get()->GetObject().GetComponent<engine::RectTransform>()->GetAnchoredPosition().x;
+    return p.showGoalsButton.Get()->GetObject().Find<engine::LayoutRect>()->GetAnchorOffset().x;
 }
-engine::Image& ButtonImage(GoalsPanel& p) { return *p.showGoalsButton.Get()->GetObject().GetComponent<engine::Image>(); }
+engine::Image& ButtonImage(GoalsPanel& p) { return *p.showGoalsButton.Get()->GetObject().Find<engine::Image>(); }
 
 // In a location with the menu allowed, goals enabled, and the given progress.
 void InLocation(Game& g, const std::string& scene, int current, bool active) {
@@ -134,27 +134,27 @@ TEST(GoalCards, TapsExpandOneCardAndCollapseTheOthers) {
     ASSERT_TRUE(Card(p, 3).IsOpened());
 
     // The final card expands on a tap; the ready one collapses.
-    Card(p, 10).interactButton.Get()->onClick.Invoke();
+    Card(p, 10).interactButton.Get()->clicked.Raise();
     g.Run(1.5);
     EXPECT_TRUE(Card(p, 10).IsOpened());
     EXPECT_FALSE(Card(p, 3).IsOpened());
     // The strip followed the expanding card into view.
-    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.localPosition.x, 1920, 3);
+    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.position.x, 1920, 3);
     EXPECT_EQ(Width(Card(p, 3)), GoalItemView::closedSize.x);
 
     // A locked card announces itself, so the others collapse, but stays shut.
-    Card(p, 6).interactButton.Get()->onClick.Invoke();
+    Card(p, 6).interactButton.Get()->clicked.Raise();
     g.Run(1.5);
     EXPECT_FALSE(Card(p, 10).IsOpened());
     EXPECT_FALSE(Card(p, 6).IsOpened());
     EXPECT_EQ(Width(Card(p, 6)), GoalItemView::closedSize.x);
 
     // A tap on a busy card is ignored.
-    Card(p, 2).interactButton.Get()->onClick.Invoke();
+    Card(p, 2).interactButton.Get()->clicked.Raise();
     g.Step();
     ASSERT_TRUE(Card(p, 2).IsProcessing());
     const float w = Width(Card(p, 2));
-    Card(p, 2).interactButton.Get()->onClick.Invoke();
+    Card(p, 2).interactButton.Get()->clicked.Raise();
     g.Step();
     EXPECT_GT(Width(Card(p, 2)), w);
 }
@@ -176,10 +176,10 @@ TEST(GoalCards, ALockedCardStoppedMidCollapseIsFreeAgain) {
     EXPECT_FALSE(locked.IsProcessing());
     g.Run(2);  // the others finish collapsing
     // So a tap on it is taken again: it announces itself and the open card shuts.
-    Card(p, 3).interactButton.Get()->onClick.Invoke();
+    Card(p, 3).interactButton.Get()->clicked.Raise();
     g.Run(2);
     ASSERT_TRUE(Card(p, 3).IsOpened());
-    locked.interactButton.Get()->onClick.Invoke();
+    locked.interactButton.Get()->clicked.Raise();
     g.Run(2);
     EXPECT_FALSE(Card(p, 3).IsOpened());
 }
@@ -189,7 +189,7 @@ TEST(GoalsList, ScrollTargetIsClampedBetween1920AndTheStripWidth) {
     Game g(data.Path());
     InLocation(g, "2_LOCATION", 3, true);
     GoalsPanel& p = Panel(g);
-    engine::RectTransform* strip = p.scrollRect.Get()->GetContent();
+    engine::LayoutRect* strip = p.scrollRect.Get()->GetContent();
     const float width = strip->GetSize().x;
     struct Case {
         int goal;
@@ -204,7 +204,7 @@ TEST(GoalsList, ScrollTargetIsClampedBetween1920AndTheStripWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cardX);
         g.Prefs().SetInt("CurrentGoalIndex", c.goal);
-        Card(p, c.goal).GetComponent<engine::RectTransform>()->SetAnchoredPosition({c.cardX, 0});
+        Card(p, c.goal).Find<engine::LayoutRect>()->SetAnchorOffset({c.cardX, 0});
         if (p.IsOpened()) {
             p.Hide();
             g.Run(3);
@@ -213,7 +213,7 @@ TEST(GoalsList, ScrollTargetIsClampedBetween1920AndTheStripWidth) {
         p.Show(true);
         g.Run(6);
         ASSERT_TRUE(p.IsOpened());
-        EXPECT_NEAR(strip->GetObject().transform.localPosition.x, c.expected, 0.05f);
+        EXPECT_NEAR(strip->GetObject().transform.position.x, c.expected, 0.05f);
     }
 }
 
@@ -230,19 +230,19 @@ TEST(GoalsList, OpeningAndClosing) {
     p.Show(true);
     EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 3);
     EXPECT_TRUE(p.IsVisible());
-    EXPECT_TRUE(p.content.Get()->GetObject().ActiveSelf());
+    EXPECT_TRUE(p.content.Get()->GetObject().LiveSelf());
     EXPECT_TRUE(p.background.Get()->Enabled());
-    EXPECT_TRUE(p.background.Get()->GetRaycastTarget());
+    EXPECT_TRUE(p.background.Get()->GetTakesPointer());
     g.Step(2);
     EXPECT_EQ(ButtonX(p), 0);
     g.Run(3);
     EXPECT_TRUE(p.IsOpened());
     EXPECT_TRUE(g.Fw().GetGlobal(40));
     EXPECT_TRUE(p.scrollRect.Get()->GetHorizontal());
-    EXPECT_EQ(p.scrollRect.Get()->GetMovementType(), engine::MovementType::Elastic);
+    EXPECT_EQ(p.scrollRect.Get()->GetScrollLimit(), engine::ScrollLimit::Spring);
     // The current goal is locked: no card expands, but the strip still came to it.
     EXPECT_FALSE(Card(p, 3).IsOpened());
-    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.localPosition.x, 3300, 0.05f);
+    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.position.x, 3300, 0.05f);
 
     // Opening again while open is ignored.
     p.Show(true);
@@ -254,7 +254,7 @@ TEST(GoalsList, OpeningAndClosing) {
     EXPECT_FALSE(p.IsVisible());
     EXPECT_FALSE(g.Fw().GetGlobal(40));
     EXPECT_FALSE(p.background.Get()->Enabled());
-    EXPECT_FALSE(p.background.Get()->GetRaycastTarget());
+    EXPECT_FALSE(p.background.Get()->GetTakesPointer());
     EXPECT_NEAR(p.scrollRect.Get()->GetNormalizedPosition().x, 1.8f, 1e-3f);
     EXPECT_EQ(ButtonX(p), GoalsPanel::ShowButtonOffset);
     EXPECT_FALSE(p.scrollRect.Get()->GetHorizontal());
@@ -265,7 +265,7 @@ TEST(GoalsList, ClosingAStripNoWiderThanItsViewEnds) {
     Game g(data.Path());
     InLocation(g, "2_LOCATION", 3, true);
     GoalsPanel& p = Panel(g);
-    p.scrollRect.Get()->GetContent()->SetSizeDelta({1000, 365});
+    p.scrollRect.Get()->GetContent()->SetSizeOffset({1000, 365});
     p.Show(true);
     g.Run(3);
     ASSERT_TRUE(p.IsOpened());
@@ -302,7 +302,7 @@ TEST(GoalsList, ClosedButtonHoldsItsPlaceWithTheNotchInLandscapeLeft) {
         Game g(data.Path(), s);
         InLocation(g, "2_LOCATION", 3, true);
         GoalsPanel& p = Panel(g);
-        p.showGoalsButton.Get()->GetObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({20, 0});
+        p.showGoalsButton.Get()->GetObject().Find<engine::LayoutRect>()->SetAnchorOffset({20, 0});
         g.Step();
         EXPECT_EQ(ButtonX(p), c.expected);
     }
@@ -348,12 +348,12 @@ TEST(GoalsList, AVideoCutsceneClosesTheList) {
     p.Show(true);
     g.Run(3);
     ASSERT_TRUE(p.IsOpened());
-    game::CustomVideoPlayer::OnVideoCutsceneStateChanged(*g.world).Invoke(true);
+    game::CustomVideoPlayer::OnVideoCutsceneStateChanged(*g.world).Raise(true);
     EXPECT_TRUE(p.IsProcessing());
     EXPECT_FALSE(ButtonImage(p).Enabled());
     g.Run(2);
     EXPECT_FALSE(p.IsVisible());
-    game::CustomVideoPlayer::OnVideoCutsceneStateChanged(*g.world).Invoke(false);
+    game::CustomVideoPlayer::OnVideoCutsceneStateChanged(*g.world).Raise(false);
     EXPECT_TRUE(ButtonImage(p).Enabled());
 }
 
@@ -407,7 +407,7 @@ TEST(GoalCompletion, TheOverlayCardIsDressedForTheGoal) {
     EXPECT_EQ(card.itemViewDataImage.Get()->GetSprite(), p.itemSprites[7]);
     EXPECT_FALSE(OnOf(card.lockedDataImage));
     EXPECT_FALSE(On(card.stateParent));
-    EXPECT_EQ(card.GetObject().transform.localScale, (engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(card.GetObject().transform.scale, (engine::Vec3{0, 0, 0}));
 
     // The final goal before it is known: the final look, no picture, locked.
     card.InitCompletedGoal(10, true, true);
@@ -435,7 +435,7 @@ TEST(GoalStart, SetsTheActiveFlagAndLeavesTheCurrentGoal) {
     EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 4);
     EXPECT_TRUE(g.Fw().GetGlobal(40));
     g.Step();
-    EXPECT_TRUE(p.completePanel.Get()->ActiveSelf());
+    EXPECT_TRUE(p.completePanel.Get()->LiveSelf());
     // The final goal first: its lock fades out and the locked badge pops.
     GoalItemView& overlay = *p.completedGoalItem.Get();
     EXPECT_TRUE(On(overlay.finalItemView));
@@ -444,7 +444,7 @@ TEST(GoalStart, SetsTheActiveFlagAndLeavesTheCurrentGoal) {
     EXPECT_EQ(overlay.lockedFinalDataImage.Get()->GetFadeAlpha(), 0);
     EXPECT_TRUE(On(overlay.lockedStateView));
     EXPECT_FALSE(On(overlay.readyStateView));
-    EXPECT_EQ(overlay.lockedStateView.Get()->transform.localScale, (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(overlay.lockedStateView.Get()->transform.scale, (engine::Vec3{1, 1, 1}));
     // Goals switched off meanwhile: "busy" is held down, but the button still
     // comes back at the end, until the next look at the scene says otherwise.
     g.Fw().SetGlobal(41, false);
@@ -472,7 +472,7 @@ TEST(GoalCompletion, AFailedGoalPopsTheFailBadge) {
     EXPECT_TRUE(On(overlay.finalItemView));
     EXPECT_TRUE(On(overlay.failStateView));
     EXPECT_FALSE(On(overlay.doneStateView));
-    EXPECT_EQ(overlay.failStateView.Get()->transform.localScale, (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(overlay.failStateView.Get()->transform.scale, (engine::Vec3{1, 1, 1}));
 }
 
 TEST(GoalsPanelLife, OneForTheWholeRun) {
@@ -541,7 +541,7 @@ TEST(GoalPresentations, StepTimings) {
     double overlayGone = -1;
     for (int i = 0; i < 1500 && overlayGone < 0; ++i) {
         g.Step();
-        if (!p.completePanel.Get()->ActiveSelf()) overlayGone = g.world->GetTime().time - t0;
+        if (!p.completePanel.Get()->LiveSelf()) overlayGone = g.world->GetTime().time - t0;
     }
     std::vector<double> appear;
     for (const auto& l : g.world->GetTrace().Lines())

@@ -200,7 +200,7 @@ TEST_F(BareWorld, EveryHookWithoutItsTargetDoesNothingSilently) {
         SCOPED_TRACE(hook.name);
         const size_t logFrom = w.GetLog().Lines().size();
         const size_t traceFrom = w.GetTrace().Lines().size();
-        EXPECT_TRUE(w.SendMessage(AntGameHelper::DefaultObjectName, hook.name, ArgOf(hook.arg)));
+        EXPECT_TRUE(w.CallHandler(AntGameHelper::DefaultObjectName, hook.name, ArgOf(hook.arg)));
         w.Step();
         EXPECT_EQ(Complaints(w, logFrom), std::vector<std::string>{});
         EXPECT_EQ(w.GetTrace().Lines().size(), traceFrom) << "something happened";

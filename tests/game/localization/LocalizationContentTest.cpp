@@ -78,7 +78,7 @@ TEST(LocalizationContent, PrologueSceneDressesItsTextsFromTheBundledContent) {
     auto* title = w.FindObject("Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(engine::TextOf(*title), "Prolog");
-    EXPECT_EQ(title->GetComponent<engine::Text>()->GetFont(), m->adigianaFont);
+    EXPECT_EQ(title->Find<engine::Text>()->GetFont(), m->adigianaFont);
 
     auto* subtitles = w.FindFirst<game::SubtitlesController>();
     ASSERT_NE(subtitles, nullptr);

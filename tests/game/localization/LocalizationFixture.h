@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/media/TextAsset.h"
+#include "engine/media/TextResource.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "game/shell/LocalizationItem.h"
@@ -58,14 +58,14 @@ struct LocWorld {
         return w.Assets().Add(std::move(f));
     }
     void AddTable(std::string text) {
-        auto t = std::make_unique<TextAsset>();
+        auto t = std::make_unique<TextResource>();
         t->name = "localization";
         t->text = std::move(text);
         w.Assets().Add(std::move(t));
     }
     // The manager reads the table the moment it is made, as at a scene's load.
     game::LocalizationManager& AddManager(const std::string& name = "LocalizationManager") {
-        auto& m = w.CreateObject(name).AddComponent<game::LocalizationManager>();
+        auto& m = w.CreateObject(name).Attach<game::LocalizationManager>();
         m.myriadProFont = myriad;
         m.aDayWithoutSunFont = sun;
         m.unPilgiaAsianFont = asian;
@@ -81,9 +81,9 @@ struct LocWorld {
     Item AddItem(const std::string& name, const std::string& key, Object* parent = nullptr, bool myriadFlag = false,
                  bool coinyFlag = false) {
         Object& o = w.CreateObject(name, parent);
-        auto& t = o.AddComponent<Text>();
+        auto& t = o.Attach<Text>();
         t.SetText(key);
-        auto& i = o.AddComponent<game::LocalizationItem>();
+        auto& i = o.Attach<game::LocalizationItem>();
         i.useMyriadProFont = myriadFlag;
         i.useCoinyRuFont = coinyFlag;
         return {&o, &t, &i};

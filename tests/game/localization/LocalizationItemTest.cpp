@@ -33,9 +33,9 @@ TEST(LocalizationItem, EveryElementFollowsALanguageChangeAtOnce) {
 
     // The menu panel turns the language and raises the event: each element
     // translates its key again (never its French text), the hidden one too.
-    page.SetActive(false);
+    page.SetLive(false);
     lw.SetLanguage(3);
-    m.onLocalizationChanged.Invoke();
+    m.onLocalizationChanged.Raise();
     EXPECT_EQ(plain.text->GetText(), "Weiter");
     EXPECT_EQ(myriad.text->GetText(), "Einstellungen");
     EXPECT_EQ(coiny.text->GetText(), "Weiter");
@@ -71,8 +71,8 @@ TEST(LocalizationItem, ElementThatOutlivesItsManagerCatchesUpWhenShownAgain) {
     next->RaiseLocalizationChanged();
     EXPECT_EQ(panel.text->GetText(), "Налаштування");  // it listens to the manager of scene A only
 
-    panel.object->SetActive(false);
-    panel.object->SetActive(true);
+    panel.object->SetLive(false);
+    panel.object->SetLive(true);
     EXPECT_EQ(panel.text->GetText(), "Impostazioni");
 }
 
@@ -88,7 +88,7 @@ TEST(LocalizationItem, GoneOrMissingPartsAreSkipped) {
     auto& m = lw.AddManager();
     auto doomed = lw.AddItem("doomed", "Continue");
     Object& bare = lw.w.CreateObject("bare");
-    bare.AddComponent<game::LocalizationItem>();  // no text element to translate
+    bare.Attach<game::LocalizationItem>();  // no text element to translate
     auto kept = lw.AddItem("kept", "Settings");
     lw.w.Step();
     EXPECT_EQ(doomed.text->GetText(), "Продолжить");
@@ -106,22 +106,22 @@ TEST(LocalizationItem, GoneOrMissingPartsAreSkipped) {
 TEST(SpriteText, SortsRightAboveItsSpriteAndSetsItsMesh) {
     LocWorld lw;
     Object& bubble = lw.w.CreateObject("hintContent");
-    auto& sprite = bubble.AddComponent<SpriteRenderer>();
-    sprite.sortingLayer = "Bubbles";
-    sprite.sortingOrder = 7;
+    auto& sprite = bubble.Attach<SpriteRenderer>();
+    sprite.drawLayer = "Bubbles";
+    sprite.drawOrder = 7;
     Object& label = lw.w.CreateObject("spriteText", &bubble);
-    auto& mesh = label.AddComponent<WorldText>();
-    auto& st = label.AddComponent<game::SpriteText>();
+    auto& mesh = label.Attach<WorldText>();
+    auto& st = label.Attach<game::SpriteText>();
     st.textMesh = &mesh;
     lw.w.Step();
-    EXPECT_EQ(mesh.GetSortingLayer(), "Bubbles");
-    EXPECT_EQ(mesh.GetSortingOrder(), 8);
+    EXPECT_EQ(mesh.GetDrawLayer(), "Bubbles");
+    EXPECT_EQ(mesh.GetDrawOrder(), 8);
     st.SetText("4:07");
     EXPECT_EQ(mesh.GetText(), "4:07");
 
     // Without a parent sprite or a mesh nothing happens.
     Object& loose = lw.w.CreateObject("loose");
-    auto& alone = loose.AddComponent<game::SpriteText>();
+    auto& alone = loose.Attach<game::SpriteText>();
     lw.w.Step();
     alone.SetText("0:00");
     EXPECT_FALSE(lw.LoggedAtLeast(LogLevel::Warning));

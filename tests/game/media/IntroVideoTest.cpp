@@ -8,7 +8,7 @@
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/ui/RawImage.h"
+#include "engine/ui/TextureImage.h"
 #include "game/media/IntroVideoPlayerController.h"
 #include "game/media/StreamVideo.h"
 
@@ -26,18 +26,18 @@ const char* kIntro = R"({"name": "IntroVideo", "buildIndex": 1, "objects": [
   {"name": "Controller", "components": [{"type": "IntroVideoPlayerController", "streamVideo": "Canvas/streamVideo"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "streamVideo", "active": false, "components": [
-       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeOffset": [0, 0]},
        {"type": "StreamVideo", "image": "Canvas/streamVideo/image", "videoPlayer": "Canvas/streamVideo/videoPlayer",
         "audioSource": "Canvas/streamVideo/audioSource"}],
      "children": [
-       {"name": "image", "components": [{"type": "RectTransform"}, {"type": "RawImage"}]},
+       {"name": "image", "components": [{"type": "LayoutRect"}, {"type": "TextureImage"}]},
        {"name": "videoPlayer", "components": [{"type": "VideoPlayer", "clip": "intro", "prepareFrames": 3,
           "audioOutputMode": "AudioSource", "targetAudioSource": "Canvas/streamVideo/audioSource"}]},
        {"name": "audioSource", "components": [{"type": "AudioSource"}]}]}]}]})";
 
 MediaGame IntroGame() { return MediaGame(kAssets, {Scene("Startup", 0), kIntro, Scene("1_LOCATION", 2)}); }
 
-StreamVideo& Video(MediaGame& g) { return *g.W().FindObject("streamVideo")->GetComponent<StreamVideo>(); }
+StreamVideo& Video(MediaGame& g) { return *g.W().FindObject("streamVideo")->Find<StreamVideo>(); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ TEST(StreamVideo, PreparesThenShowsAndPlaysEachTimeItIsEnabled) {
     StreamVideo& v = Video(g);
     auto* image = v.image.Get();
     auto* source = v.audioSource.Get();
-    v.GetObject().SetActive(true);
+    v.GetObject().SetLive(true);
     EXPECT_TRUE(v.isPreparing);
     EXPECT_FALSE(v.isPlaying);
     EXPECT_FALSE(image->Enabled());
@@ -69,8 +69,8 @@ TEST(StreamVideo, PreparesThenShowsAndPlaysEachTimeItIsEnabled) {
 
     // Switched off while playing and on again: it starts over.
     g.Frames(30);
-    v.GetObject().SetActive(false);
-    v.GetObject().SetActive(true);
+    v.GetObject().SetLive(false);
+    v.GetObject().SetLive(true);
     EXPECT_TRUE(v.isPreparing);
     EXPECT_FALSE(v.isPlaying);
     EXPECT_FALSE(image->Enabled());

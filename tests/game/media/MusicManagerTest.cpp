@@ -155,8 +155,8 @@ TEST(MusicManager, AMissingEntryHoldsThePlaylistCheckingEveryFrame) {
 
     // The entry turns up: the very next frame fades it in.
     engine::Object& o = g.W().CreateObject("late", &m.GetObject());
-    o.AddComponent<engine::AudioSource>().SetClip(g.W().Assets().Find<engine::AudioClip>("trackA"));
-    auto& late = o.AddComponent<adventure::SoundComponent>();
+    o.Attach<engine::AudioSource>().SetClip(g.W().Assets().Find<engine::AudioClip>("trackA"));
+    auto& late = o.Attach<adventure::SoundComponent>();
     late.soundType = adventure::SoundType::Music;
     m.musicsOnLocations[0] = &late;
     g.Frames(1);

@@ -5,8 +5,8 @@
 
 #include "../shell/ShellLinkFakes.h"
 #include "MediaTestKit.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextureImage.h"
+#include "engine/ui/LayoutRect.h"
 #include "game/media/CustomVideoPlayer.h"
 #include "game/media/RawImageVideoScaler.h"
 #include "game/media/StreamVideo.h"
@@ -23,13 +23,13 @@ const char* kLocation = R"({"name": "2_LOCATION", "buildIndex": 1, "objects": [
   {"name": "Player", "components": [{"type": "CustomVideoPlayer", "videoplayerObject": "Canvas/video",
                                      "offWhileVideoPlaying": "Canvas/hud"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "hud", "components": [{"type": "RectTransform"}]},
+    {"name": "hud", "components": [{"type": "LayoutRect"}]},
     {"name": "video", "active": false, "components": [
-       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeOffset": [0, 0]},
        {"type": "StreamVideo", "image": "Canvas/video/image", "videoPlayer": "Canvas/video/player"}],
      "children": [
        {"name": "image", "rotation": [0, 0, 90], "components": [
-          {"type": "RectTransform"}, {"type": "RawImage"}, {"type": "RawImageVideoScaler", "view": "Canvas/video/image"}]},
+          {"type": "LayoutRect"}, {"type": "TextureImage"}, {"type": "RawImageVideoScaler", "view": "Canvas/video/image"}]},
        {"name": "player", "components": [{"type": "VideoPlayer", "clip": "cut"}]}]}]}]})";
 
 struct Cutscene {
@@ -41,7 +41,7 @@ struct Cutscene {
 
     Cutscene() {
         g.Enter("2_LOCATION");
-        player = g.W().FindObject("Player")->GetComponent<CustomVideoPlayer>();
+        player = g.W().FindObject("Player")->Find<CustomVideoPlayer>();
         hud = g.W().FindObject("hud");
         video = g.W().FindObject("video");
         CustomVideoPlayer::OnVideoCutsceneStateChanged(g.W()).Add([this](bool s) { heard.push_back(s); });
@@ -54,39 +54,39 @@ TEST(CustomVideoPlayer, PlayAndStopSwitchTheVideoAndRaiseTheNotice) {
     Cutscene c;
     c.player->PlayVideo();
     EXPECT_EQ(c.heard, std::vector<bool>{true});
-    EXPECT_TRUE(c.video->ActiveInHierarchy());
-    auto* stream = c.video->GetComponent<game::StreamVideo>();
+    EXPECT_TRUE(c.video->LiveInTree());
+    auto* stream = c.video->Find<game::StreamVideo>();
     EXPECT_TRUE(stream->isPreparing) << "its StreamVideo starts";
     // The other object goes 0.1 s later: 6 frames at 60 fps.
     c.g.Frames(5);
-    EXPECT_TRUE(c.hud->ActiveInHierarchy());
+    EXPECT_TRUE(c.hud->LiveInTree());
     c.g.Frames(1);
-    EXPECT_FALSE(c.hud->ActiveInHierarchy());
+    EXPECT_FALSE(c.hud->LiveInTree());
 
     c.g.Seconds(1);
     EXPECT_TRUE(stream->isPlaying);
     c.player->StopVideo();
     EXPECT_EQ(c.heard, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(c.video->ActiveInHierarchy());
-    EXPECT_TRUE(c.hud->ActiveInHierarchy());
+    EXPECT_FALSE(c.video->LiveInTree());
+    EXPECT_TRUE(c.hud->LiveInTree());
 }
 
 TEST(CustomVideoPlayer, PlayPutsTheTouchInventoryAwayWhenThereAreTouchControls) {
     Cutscene c;
     c.player->PlayVideo();  // none there: nothing to put away
     c.player->StopVideo();
-    auto& touch = c.g.W().CreateObject("touch").AddComponent<shelltest::FakeTouchControls>();
+    auto& touch = c.g.W().CreateObject("touch").Attach<shelltest::FakeTouchControls>();
     c.player->PlayVideo();
     EXPECT_EQ(touch.inventory, (std::vector<std::pair<bool, bool>>{{false, false}}));
 }
 
 TEST(CustomVideoPlayer, StopWithoutPlayStillRaisesFalseAndShowsTheOtherObject) {
     Cutscene c;
-    c.hud->SetActive(false);
+    c.hud->SetLive(false);
     c.player->StopVideo();
     EXPECT_EQ(c.heard, std::vector<bool>{false});
-    EXPECT_TRUE(c.hud->ActiveInHierarchy());
-    EXPECT_FALSE(c.video->ActiveInHierarchy());
+    EXPECT_TRUE(c.hud->LiveInTree());
+    EXPECT_FALSE(c.video->LiveInTree());
 }
 
 TEST(CustomVideoPlayer, AStopWithinTheFirstTenthLeavesTheOtherObjectOn) {
@@ -95,7 +95,7 @@ TEST(CustomVideoPlayer, AStopWithinTheFirstTenthLeavesTheOtherObjectOn) {
     c.g.Frames(2);
     c.player->StopVideo();
     c.g.Seconds(0.5);
-    EXPECT_TRUE(c.hud->ActiveInHierarchy());
+    EXPECT_TRUE(c.hud->LiveInTree());
 }
 
 // The picture fills the frame's height, or its width when it would be too
@@ -126,7 +126,7 @@ TEST(RawImageVideoScaler, FitsThePictureInsideItsFrame) {
 TEST(RawImageVideoScaler, SizesTheViewOnceItHasAPicture) {
     Cutscene c;
     auto* image = c.g.W().FindObject("image");
-    auto* rect = image->GetComponent<engine::RectTransform>();
+    auto* rect = image->Find<engine::LayoutRect>();
     c.player->PlayVideo();
     c.g.Frames(3);
     EXPECT_FLOAT_EQ(rect->GetSize().x, 100) << "no picture yet: left alone";

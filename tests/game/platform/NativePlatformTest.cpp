@@ -152,7 +152,7 @@ TEST(NativeStoragePermission, NotAskedAgainOnceGranted) {
     g.Frames(1);
     ASSERT_TRUE(g.Svc().permissions.IsGranted(game::AndroidPermissionsCheck::STORAGE_PERMISSION));
     g.Mark();
-    g.world->CreateObject("SecondCheck").AddComponent<game::AndroidPermissionsCheck>();
+    g.world->CreateObject("SecondCheck").Attach<game::AndroidPermissionsCheck>();
     g.Frames(1);
     EXPECT_EQ(g.Errors("Operating System: Android OS 6.0 / API-23"), 1);
     EXPECT_EQ(g.TraceCount("permission requested"), 0);
@@ -183,10 +183,10 @@ TEST(NativeAppActivation, AtCreationAndOnEveryReturnToTheForeground) {
     EXPECT_EQ(g.TraceCount("app activated"), 2);
 
     // Being told "in front" while already in front is no return.
-    g.world->SendMessage("FacebookManager", "OnApplicationPause", engine::HandlerArg::Int(0));
+    g.world->CallHandler("FacebookManager", "OnApplicationPause", engine::HandlerArg::Int(0));
     EXPECT_EQ(g.TraceCount("analytics fb_mobile_activate_app"), 2);
-    g.world->SendMessage("FacebookManager", "OnApplicationPause", engine::HandlerArg::Int(1));
-    g.world->SendMessage("FacebookManager", "OnApplicationPause", engine::HandlerArg::Int(0));
+    g.world->CallHandler("FacebookManager", "OnApplicationPause", engine::HandlerArg::Int(1));
+    g.world->CallHandler("FacebookManager", "OnApplicationPause", engine::HandlerArg::Int(0));
     EXPECT_EQ(g.TraceCount("analytics fb_mobile_activate_app"), 3);
 }
 
@@ -194,7 +194,7 @@ TEST(NativeAppActivation, WaitsForTheProviderWhenItIsNotReady) {
     Game g;
     ASSERT_FALSE(g.Svc().analytics.IsInitialised());
     engine::World& w = *g.world;
-    w.CreateObject("Early").AddComponent<game::FacebookManager>();
+    w.CreateObject("Early").Attach<game::FacebookManager>();
     EXPECT_EQ(g.TraceCount("analytics fb_mobile_activate_app"), 0) << "reported before the provider was ready";
     w.Step();
     EXPECT_TRUE(g.Svc().analytics.IsInitialised());
@@ -218,7 +218,7 @@ TEST(NativeOpenLink, AllowedLinksOpenAndOthersAreRefusedWithoutBeingWritten) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.url);
         g.Mark();
-        g.world->SendMessage("OpenURL", "_OpenURL", engine::HandlerArg::Text(row.url));
+        g.world->CallHandler("OpenURL", "_OpenURL", engine::HandlerArg::Text(row.url));
         EXPECT_EQ(g.TraceStarting("link "), row.opens ? 1 : 0);
         EXPECT_EQ(g.TraceCount(std::string("link ") + row.url), row.opens ? 1 : 0);
         for (const auto& l : g.world->GetLog().Lines()) EXPECT_EQ(l.text.find(row.url), std::string::npos) << l.text;

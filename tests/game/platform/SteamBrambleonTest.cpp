@@ -314,7 +314,7 @@ TEST(SteamWithoutTheService, AWorldWithNoServicesAtAll) {
     engine::World world;
     game::RegisterGame(world);
     engine::Object& o = world.CreateObject("SteamBrambleon");
-    SteamBrambleon& s = o.AddComponent<SteamBrambleon>();
+    SteamBrambleon& s = o.Attach<SteamBrambleon>();
     ASSERT_EQ(SteamBrambleon::Instance(world), &s);
     s.AddCoward(3);
     s.AddSluggish(7);
@@ -357,7 +357,7 @@ TEST(SteamInstance, LastCreatedOneOfThisWorldAndGoneWithIt) {
     EXPECT_EQ(g.world->FindAll<SteamBrambleon>(true).size(), 1u);
 
     engine::Object& other = g.world->CreateObject("Another");
-    SteamBrambleon& second = other.AddComponent<SteamBrambleon>();
+    SteamBrambleon& second = other.Attach<SteamBrambleon>();
     EXPECT_EQ(SteamBrambleon::Instance(*g.world), &second);
     g.world->Destroy(other);
     EXPECT_EQ(SteamBrambleon::Instance(*g.world), nullptr);

@@ -26,7 +26,7 @@ TEST(AutoSaveCloud, PrepareFetchedCloudFileWritesItsTableInOrder) {
     Game g(data.Path());
     g.StartIn("MainMenu");
     g.Step();
-    auto& goals = g.world->CreateObject("goals").AddComponent<shelltest::FakeGoalsPanel>();
+    auto& goals = g.world->CreateObject("goals").Attach<shelltest::FakeGoalsPanel>();
 
     size_t mark = g.Mark();
     game::AutoSave::PrepareFetchedCloudFile();

@@ -9,7 +9,7 @@
 #include "adventure/sound/SoundComponent.h"
 #include "engine/media/AudioSource.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/shell/CustomEventManager.h"
@@ -70,8 +70,8 @@ TEST(PausePanelEscape, TakesTheFirstCaseThatHolds) {
         Game g(data.Path());
         g.ReadyInFirstLocation();
         if (c.openFirst) g.Panel().SetPausePanelState(true, false, false);
-        for (const char* n : c.show) g.Obj(n).SetActive(true);
-        for (const char* n : c.hide) g.Obj(n).SetActive(false);
+        for (const char* n : c.show) g.Obj(n).SetLive(true);
+        for (const char* n : c.hide) g.Obj(n).SetLive(false);
         g.Step();
         const size_t mark = g.Mark();
         g.Press("Escape");
@@ -109,7 +109,7 @@ TEST(PausePanelRules, CanBeOpenedAndTryToSaveGameUnderEachCondition) {
         {"goals panel hidden", "1_LOCATION",
          [](Game& g) { shelltest::ReplaceGoalsPanel(*g.world); }, true, true},
         {"the ant climbs", "1_LOCATION",
-         [](Game& g) { g.world->CreateObject("climb").AddComponent<shelltest::FakeClimbing>(); }, false, false},
+         [](Game& g) { g.world->CreateObject("climb").Attach<shelltest::FakeClimbing>(); }, false, false},
         {"first location, global 21 unset", "1_LOCATION", [](Game& g) { g.Fw().SetGlobal(21, false); }, false, false},
         {"first location, global 34 unset", "1_LOCATION", [](Game& g) { g.Fw().SetGlobal(34, false); }, false, false},
         {"first location, opening not over", "1_LOCATION", [](Game& g) { g.Fw().SetLocal(8, false); }, false, false},
@@ -211,7 +211,7 @@ TEST(PausePanelOpening, OpeningAndClosingTellTheCollaborators) {
     Game g(data.Path());
     g.ReadyInFirstLocation();
     auto& goals = shelltest::ReplaceGoalsPanel(*g.world);
-    auto& touch = g.world->CreateObject("touch").AddComponent<shelltest::FakeTouchControls>();
+    auto& touch = g.world->CreateObject("touch").Attach<shelltest::FakeTouchControls>();
     game::PausePanel& p = g.Panel();
     p.mobileInputButtons = &touch.GetObject();
     int pauses = 0;
@@ -272,16 +272,16 @@ TEST(PausePanelPages, AnAnimatedItemGlidesInEachTimeItIsShown) {
     Game g(data.Path());
     g.ReadyInFirstLocation();
     engine::Object& logo = g.Obj("logo");
-    auto* rect = logo.GetComponent<engine::RectTransform>();
-    const engine::Vec2 start = rect->GetAnchoredPosition();
+    auto* rect = logo.Find<engine::LayoutRect>();
+    const engine::Vec2 start = rect->GetAnchorOffset();
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
         g.Panel().SetPausePanelState(true, false, false);
-        EXPECT_EQ(rect->GetAnchoredPosition(), start);
-        EXPECT_EQ(logo.transform.localScale, (engine::Vec3{2, 2, 2}));
+        EXPECT_EQ(rect->GetAnchorOffset(), start);
+        EXPECT_EQ(logo.transform.scale, (engine::Vec3{2, 2, 2}));
         g.Run(3);
-        EXPECT_NEAR(rect->GetAnchoredPosition().y, 400, 0.5);
-        EXPECT_NEAR(logo.transform.localScale.x, 1, 0.01);
+        EXPECT_NEAR(rect->GetAnchorOffset().y, 400, 0.5);
+        EXPECT_NEAR(logo.transform.scale.x, 1, 0.01);
         g.Panel().SetPausePanelState(false, true, true);
     }
 }
@@ -294,24 +294,24 @@ TEST(PausePanelPages, EachHalfOfASwitchTakesTenFrames) {
     engine::Object& buttons = g.Obj("buttonsPanel");
     engine::Object& settings = g.Obj("settingsPanel");
 
-    g.Panel().settingsButton->onClick.Invoke();
-    EXPECT_FLOAT_EQ(buttons.transform.localScale.x, 0.9f) << "the first step is taken at once";
+    g.Panel().settingsButton->clicked.Raise();
+    EXPECT_FLOAT_EQ(buttons.transform.scale.x, 0.9f) << "the first step is taken at once";
     g.Step(9);
-    EXPECT_TRUE(buttons.ActiveSelf());
-    EXPECT_LT(buttons.transform.localScale.x, 0.f);
-    EXPECT_GT(buttons.transform.localScale.x, -1e-6f) << "ten steps of 0.1 end a hair below 0";
-    EXPECT_FALSE(settings.ActiveSelf());
+    EXPECT_TRUE(buttons.LiveSelf());
+    EXPECT_LT(buttons.transform.scale.x, 0.f);
+    EXPECT_GT(buttons.transform.scale.x, -1e-6f) << "ten steps of 0.1 end a hair below 0";
+    EXPECT_FALSE(settings.LiveSelf());
 
     g.Step();
-    EXPECT_FALSE(buttons.ActiveSelf());
-    EXPECT_TRUE(settings.ActiveSelf());
-    EXPECT_FLOAT_EQ(settings.transform.localScale.x, 0.1f);
+    EXPECT_FALSE(buttons.LiveSelf());
+    EXPECT_TRUE(settings.LiveSelf());
+    EXPECT_FLOAT_EQ(settings.transform.scale.x, 0.1f);
     g.Step(9);
-    EXPECT_GT(settings.transform.localScale.x, 1.f);
-    EXPECT_LT(settings.transform.localScale.x, 1.f + 1e-6f);
-    const float end = settings.transform.localScale.x;
+    EXPECT_GT(settings.transform.scale.x, 1.f);
+    EXPECT_LT(settings.transform.scale.x, 1.f + 1e-6f);
+    const float end = settings.transform.scale.x;
     g.Step(5);
-    EXPECT_EQ(settings.transform.localScale.x, end) << "the switch is over";
+    EXPECT_EQ(settings.transform.scale.x, end) << "the switch is over";
 }
 
 // ---------------------------------------------------------------- settings
@@ -330,7 +330,7 @@ protected:
                   SoundObject("speech", "Speech")});
         g.StartIn("SoundCheck");
     }
-    float Volume(const char* name) { return g.Obj(name).GetComponent<engine::AudioSource>()->volume; }
+    float Volume(const char* name) { return g.Obj(name).Find<engine::AudioSource>()->volume; }
 
     DataDir data;
     Game g{data.Path()};
@@ -338,7 +338,7 @@ protected:
 
 TEST_F(PausePanelVolumes, EachSliderTouchesOnlyItsSoundTypes) {
     g.Step();
-    auto& sound = g.world->CreateObject("steps").AddComponent<shelltest::FakeCharacterSound>();
+    auto& sound = g.world->CreateObject("steps").Attach<shelltest::FakeCharacterSound>();
     game::PausePanel& p = g.Panel();
     ASSERT_TRUE(p.sounds.has_value());
 
@@ -455,7 +455,7 @@ TEST(PausePanelNewGame, KeepsExactlyTheSettingsAndTheReviewFlag) {
         g.Panel().SetPausePanelState(true, true, true);
         ASSERT_TRUE(g.Fw().HasSavedGame());
 
-        g.Panel().confirmNewGameButton->onClick.Invoke();
+        g.Panel().confirmNewGameButton->clicked.Raise();
         EXPECT_EQ(g.Prefs().Keys(), (std::vector<std::string>{"IntroWasShowed", "LanguageIndex", "PlayerMusicVolume",
                                                                "PlayerSFXVolume", "ShouldShowRateUs"}));
         EXPECT_EQ(g.Prefs().GetInt("LanguageIndex", -1), c.language);
@@ -501,7 +501,7 @@ TEST(PausePanelBadValues, VolumesOfAnyStoredShapeLeaveThePanelWorking) {
         EXPECT_EQ(p.musicSlider->GetValue(), c.slider);
         g.Press("Escape");
         EXPECT_TRUE(p.PanelEnabled());
-        EXPECT_FLOAT_EQ(g.Obj("audioSourceMusic").GetComponent<engine::AudioSource>()->EffectiveVolume(),
+        EXPECT_FLOAT_EQ(g.Obj("audioSourceMusic").Find<engine::AudioSource>()->EffectiveVolume(),
                         std::clamp(c.reads, 0.f, 1.f));
         p.musicSlider->SetValue(0.5f);
         EXPECT_FLOAT_EQ(game::PausePanel::MusicVolume(), 0.5f);

@@ -55,7 +55,7 @@ protected:
 TEST_F(ShellBasics, SingletonSkipsInactiveOnesAndWarnsEachTime) {
     w.LoadScene("A");
     w.Step();
-    w.FindObject("k")->SetActive(false);
+    w.FindObject("k")->SetLive(false);
     EXPECT_EQ(Keeper::Instance(), nullptr);
     EXPECT_EQ(Keeper::Instance(), nullptr);
     EXPECT_EQ(Warnings(missing), 2);
@@ -67,7 +67,7 @@ TEST_F(ShellBasics, SingletonFindsTheNewScenesOneAfterAChange) {
     Keeper* first = Keeper::Instance();
     ASSERT_NE(first, nullptr);
     // A second one never replaces the first while it lives.
-    w.CreateObject("k2").AddComponent<Keeper>();
+    w.CreateObject("k2").Attach<Keeper>();
     EXPECT_EQ(Keeper::Instance(), first);
 
     w.LoadScene("B");
@@ -81,14 +81,14 @@ TEST_F(ShellBasics, SingletonFindsTheNewScenesOneAfterAChange) {
 TEST_F(ShellBasics, PauseListenersAllGoWhenAScenesManagerIsDisabled) {
     w.LoadScene("A");
     w.Step();
-    auto& manager = w.CreateObject("events").AddComponent<game::CustomEventManager>();
+    auto& manager = w.CreateObject("events").Attach<game::CustomEventManager>();
     int heard = 0;
     game::CustomEventManager::OnPause(w).Add([&heard] { ++heard; });
     game::CustomEventManager::OnPause(w).AddOwned(&manager, [&heard] { ++heard; });
-    game::CustomEventManager::OnPause(w).Invoke();
+    game::CustomEventManager::OnPause(w).Raise();
     EXPECT_EQ(heard, 2);
     manager.SetEnabled(false);
-    game::CustomEventManager::OnPause(w).Invoke();
+    game::CustomEventManager::OnPause(w).Raise();
     EXPECT_EQ(heard, 2) << "the manager drops every listener, other objects' too";
     EXPECT_EQ(&game::CustomEventManager::OnPause(w), &game::CustomEventManager::OnPause());
 }
@@ -96,14 +96,14 @@ TEST_F(ShellBasics, PauseListenersAllGoWhenAScenesManagerIsDisabled) {
 TEST_F(ShellBasics, SceneLoaderHandlersLoadByNameAndByBuildPosition) {
     w.LoadScene("A");
     w.Step();
-    auto& loader = w.CreateObject("loader").AddComponent<game::SceneLoader>();
+    auto& loader = w.CreateObject("loader").Attach<game::SceneLoader>();
     EXPECT_EQ(game::SceneLoader::instance(), &loader);
-    loader.GetObject().SendMessage("LoadScene", engine::HandlerArg::Int(1));
+    loader.GetObject().CallHandler("LoadScene", engine::HandlerArg::Int(1));
     w.Step();
     EXPECT_EQ(game::SceneLoader::GetActiveScene(), "B");
     EXPECT_EQ(game::SceneLoader::instance(), nullptr) << "gone with its scene";
-    auto& again = w.CreateObject("loader").AddComponent<game::SceneLoader>();
-    again.GetObject().SendMessage("LoadScene", engine::HandlerArg::Text("A"));
+    auto& again = w.CreateObject("loader").Attach<game::SceneLoader>();
+    again.GetObject().CallHandler("LoadScene", engine::HandlerArg::Text("A"));
     w.Step();
     EXPECT_EQ(game::SceneLoader::GetActiveScene(), "A");
     game::SceneLoader::SLoadScene("A");
@@ -114,7 +114,7 @@ TEST_F(ShellBasics, SceneLoaderHandlersLoadByNameAndByBuildPosition) {
 TEST_F(ShellBasics, ScalarLerpCallsOncePerFrameAndMayOvershoot) {
     w.LoadScene("A");
     w.Step();
-    auto& host = w.CreateObject("host").AddComponent<Host>();
+    auto& host = w.CreateObject("host").Attach<Host>();
     std::vector<float> seen;
     host.StartRoutine(game::Utils::Lerp(1.f, [&seen](float t) { seen.push_back(t); }));
     ASSERT_EQ(seen.size(), 1u) << "the first call comes at once";
@@ -135,7 +135,7 @@ TEST_F(ShellBasics, ScalarLerpCallsOncePerFrameAndMayOvershoot) {
 TEST_F(ShellBasics, VectorLerpEndsExactlyAtItsTargetThenCompletes) {
     w.LoadScene("A");
     w.Step();
-    auto& host = w.CreateObject("host").AddComponent<Host>();
+    auto& host = w.CreateObject("host").Attach<Host>();
     struct Case {
         float duration;
         size_t minCalls;

@@ -90,7 +90,7 @@ public:
         if (!o) throw std::runtime_error("no object " + name);
         return *o;
     }
-    bool Shown(const std::string& name) { return Obj(name).ActiveInHierarchy(); }
+    bool Shown(const std::string& name) { return Obj(name).LiveInTree(); }
     void Press(const std::string& key) {
         world->GetInput().QueueKeyTap(key);
         Step();

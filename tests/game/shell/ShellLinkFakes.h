@@ -37,7 +37,7 @@ inline FakeGoalsPanel& ReplaceGoalsPanel(engine::World& world) {
         if (!c) break;
         world.Destroy(c->GetObject().Root());
     }
-    return world.CreateObject("goals").AddComponent<FakeGoalsPanel>();
+    return world.CreateObject("goals").Attach<FakeGoalsPanel>();
 }
 
 class FakeClimbing : public engine::Component, public game::ClimbingLink {

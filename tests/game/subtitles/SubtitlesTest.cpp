@@ -29,8 +29,8 @@ struct Subtitled {
         lw.SetLanguage(language);
         if (withManager) lw.AddManager();
         Object& canvas = lw.w.CreateObject("Subtitles");
-        controller = &canvas.AddComponent<game::SubtitlesController>();
-        text = &lw.w.CreateObject("text", &canvas).AddComponent<Text>();
+        controller = &canvas.Attach<game::SubtitlesController>();
+        text = &lw.w.CreateObject("text", &canvas).Attach<Text>();
         text->SetFont(lw.sun);
         controller->text = text;
         lw.w.Step();

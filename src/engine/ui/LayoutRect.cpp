@@ -1,4 +1,4 @@
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,18 +8,18 @@
 
 namespace engine {
 
-void RectTransform::Describe(TypeBuilder<RectTransform>& d) {
-    d.Field("anchorMin", &RectTransform::anchorMin_)
-        .Field("anchorMax", &RectTransform::anchorMax_)
-        .Field("pivot", &RectTransform::pivot_)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition_)
-        .Field("sizeDelta", &RectTransform::sizeDelta_);
+void LayoutRect::Describe(TypeBuilder<LayoutRect>& d) {
+    d.Field("anchorMin", &LayoutRect::anchorMin_)
+        .Field("anchorMax", &LayoutRect::anchorMax_)
+        .Field("pivot", &LayoutRect::pivot_)
+        .Field("anchorOffset", &LayoutRect::anchorOffset_)
+        .Field("sizeOffset", &LayoutRect::sizeOffset_);
 }
 
 namespace {
 
 Canvas* RootCanvasOn(const Object& o) {
-    auto* c = o.GetComponent<Canvas>();
+    auto* c = o.Find<Canvas>();
     return c && c->IsRootCanvas() ? c : nullptr;
 }
 
@@ -32,106 +32,106 @@ Rect CanvasRect(const Canvas& c) {
 
 }  // namespace
 
-Canvas* RectTransform::DrivingCanvas() const { return RootCanvasOn(GetObject()); }
+Canvas* LayoutRect::DrivingCanvas() const { return RootCanvasOn(GetObject()); }
 
-Rect RectTransform::GetParentRect() {
+Rect LayoutRect::GetParentRect() {
     Object* p = GetObject().Parent();
     if (!p) return {};
     if (auto* c = RootCanvasOn(*p)) return CanvasRect(*c);
-    if (auto* rt = p->GetComponent<RectTransform>()) return rt->GetRect();
+    if (auto* rt = p->Find<LayoutRect>()) return rt->GetRect();
     return {};
 }
 
-Rect RectTransform::GetRect() {
+Rect LayoutRect::GetRect() {
     if (auto* c = DrivingCanvas()) return CanvasRect(*c);
     Rect p = GetParentRect();
-    Vec2 size = Mul({p.width, p.height}, anchorMax_ - anchorMin_) + sizeDelta_;
+    Vec2 size = Mul({p.width, p.height}, anchorMax_ - anchorMin_) + sizeOffset_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Vec2 RectTransform::GetSize() {
+Vec2 LayoutRect::GetSize() {
     Rect r = GetRect();
     return {r.width, r.height};
 }
 
-Vec2 RectTransform::ReferencePoint() {
+Vec2 LayoutRect::ReferencePoint() {
     Rect p = GetParentRect();
     Vec2 a{Lerp(anchorMin_.x, anchorMax_.x, pivot_.x), Lerp(anchorMin_.y, anchorMax_.y, pivot_.y)};
     return Vec2{p.x, p.y} + Mul({p.width, p.height}, a);
 }
 
-void RectTransform::Sync() {
+void LayoutRect::Sync() {
     if (IsDestroyed()) return;
     Transform& t = GetObject().transform;
     if (DrivingCanvas()) {
-        written_ = {t.localPosition.x, t.localPosition.y};
+        written_ = {t.position.x, t.position.y};
         synced_ = true;
         return;
     }
     Vec2 ref = ReferencePoint();
-    Vec2 local{t.localPosition.x, t.localPosition.y};
-    if (synced_ && !(local == written_)) anchoredPosition_ = local - ref;  // moved by code
-    Vec2 p = ref + anchoredPosition_;
-    t.localPosition.x = p.x;
-    t.localPosition.y = p.y;
+    Vec2 local{t.position.x, t.position.y};
+    if (synced_ && !(local == written_)) anchorOffset_ = local - ref;  // moved by code
+    Vec2 p = ref + anchorOffset_;
+    t.position.x = p.x;
+    t.position.y = p.y;
     written_ = p;
     synced_ = true;
 }
 
-void RectTransform::SyncChildren() {
+void LayoutRect::SyncChildren() {
     std::vector<Object*> stack(GetObject().Children().begin(), GetObject().Children().end());
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        if (auto* rt = o->GetComponent<RectTransform>()) rt->Sync();
+        if (auto* rt = o->Find<LayoutRect>()) rt->Sync();
         stack.insert(stack.end(), o->Children().begin(), o->Children().end());
     }
 }
 
-Vec2 RectTransform::GetAnchoredPosition() {
+Vec2 LayoutRect::GetAnchorOffset() {
     Sync();
-    return anchoredPosition_;
+    return anchorOffset_;
 }
 
-void RectTransform::SetAnchoredPosition(Vec2 v) {
+void LayoutRect::SetAnchorOffset(Vec2 v) {
     Sync();
-    anchoredPosition_ = v;
+    anchorOffset_ = v;
     Sync();
 }
 
 // Changes that move the reference point keep the anchored position; the
 // children's rectangles follow at once, so their local positions never lag.
-void RectTransform::SetAnchorMin(Vec2 v) {
+void LayoutRect::SetAnchorMin(Vec2 v) {
     Sync();
     anchorMin_ = v;
     Sync();
     SyncChildren();
 }
-void RectTransform::SetAnchorMax(Vec2 v) {
+void LayoutRect::SetAnchorMax(Vec2 v) {
     Sync();
     anchorMax_ = v;
     Sync();
     SyncChildren();
 }
-void RectTransform::SetPivot(Vec2 v) {
+void LayoutRect::SetPivot(Vec2 v) {
     Sync();
     pivot_ = v;
     Sync();
     SyncChildren();
 }
-void RectTransform::SetSizeDelta(Vec2 v) {
+void LayoutRect::SetSizeOffset(Vec2 v) {
     Sync();
-    sizeDelta_ = v;
+    sizeOffset_ = v;
     Sync();
     SyncChildren();
 }
 
-void RectTransform::SetSize(Vec2 size) {
+void LayoutRect::SetSize(Vec2 size) {
     Rect p = GetParentRect();
-    SetSizeDelta(size - Mul({p.width, p.height}, anchorMax_ - anchorMin_));
+    SetSizeOffset(size - Mul({p.width, p.height}, anchorMax_ - anchorMin_));
 }
 
-Rect RectTransform::GetScreenRect() {
+Rect LayoutRect::GetScreenRect() {
     Rect r = GetRect();
     Vec2 a = LocalToScreen(GetObject(), {r.x, r.y});
     Vec2 b = LocalToScreen(GetObject(), {r.x + r.width, r.y + r.height});
@@ -139,51 +139,51 @@ Rect RectTransform::GetScreenRect() {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
-Vec2 RectTransform::LocalToScreen(const Object& o, Vec2 p) {
+Vec2 LayoutRect::LocalToScreen(const Object& o, Vec2 p) {
     for (const Object* c = &o; c; c = c->Parent()) {
         if (auto* cv = RootCanvasOn(*c)) return cv->LocalToScreen(p);
-        if (auto* rt = c->GetComponent<RectTransform>()) rt->Sync();
+        if (auto* rt = c->Find<LayoutRect>()) rt->Sync();
         const Transform& t = c->transform;
-        p = Vec2{t.localPosition.x, t.localPosition.y} + Mul({t.localScale.x, t.localScale.y}, p);
+        p = Vec2{t.position.x, t.position.y} + Mul({t.scale.x, t.scale.y}, p);
     }
     return p;
 }
 
-std::optional<Vec2> RectTransform::ScreenToLocal(const Object& o, Vec2 screen) {
+std::optional<Vec2> LayoutRect::ScreenToLocal(const Object& o, Vec2 screen) {
     std::vector<const Object*> chain;
     const Canvas* canvas = nullptr;
     for (const Object* c = &o; c; c = c->Parent()) {
         if ((canvas = RootCanvasOn(*c))) break;
-        if (auto* rt = c->GetComponent<RectTransform>()) rt->Sync();
+        if (auto* rt = c->Find<LayoutRect>()) rt->Sync();
         chain.push_back(c);
     }
     Vec2 p = canvas ? canvas->ScreenToLocal(screen) : screen;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Transform& t = (*it)->transform;
-        if (t.localScale.x == 0 || t.localScale.y == 0) return std::nullopt;
-        p = {(p.x - t.localPosition.x) / t.localScale.x, (p.y - t.localPosition.y) / t.localScale.y};
+        if (t.scale.x == 0 || t.scale.y == 0) return std::nullopt;
+        p = {(p.x - t.position.x) / t.scale.x, (p.y - t.position.y) / t.scale.y};
     }
     return p;
 }
 
-Vec2 RectTransform::ScreenScale(const Object& o) {
+Vec2 LayoutRect::ScreenScale(const Object& o) {
     Vec2 s{1, 1};
     for (const Object* c = &o; c; c = c->Parent()) {
         if (auto* cv = RootCanvasOn(*c)) {
             float f = cv->GetScaleFactor();
             return {s.x * f, s.y * f};
         }
-        s = Mul(s, {c->transform.localScale.x, c->transform.localScale.y});
+        s = Mul(s, {c->transform.scale.x, c->transform.scale.y});
     }
     return s;
 }
 
-std::optional<Rect> RectTransform::ScreenRectOf(const Object& o) {
+std::optional<Rect> LayoutRect::ScreenRectOf(const Object& o) {
     if (RootCanvasOn(o)) {
         const Screen& s = o.GetWorld().GetScreen();
         return Rect{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
     }
-    if (auto* rt = o.GetComponent<RectTransform>()) return rt->GetScreenRect();
+    if (auto* rt = o.Find<LayoutRect>()) return rt->GetScreenRect();
     return std::nullopt;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/media/TextAsset.h"
+#include "engine/media/TextResource.h"
 
 #include <fstream>
 #include <sstream>
@@ -8,10 +8,10 @@
 
 namespace engine {
 
-void TextAsset::ReadEntry(World& world, const Json& entry, FieldContext& ctx) {
+void TextResource::ReadEntry(World& world, const Json& entry, FieldContext& ctx) {
     ManifestEntry e(entry, ctx);
-    auto t = std::make_unique<TextAsset>();
-    t->name = e.RequireNewName<TextAsset>();
+    auto t = std::make_unique<TextResource>();
+    t->name = e.RequireNewName<TextResource>();
     bool inline_ = e.Read("text", t->text);
     bool fromFile = e.Read("file", t->file);
     if (inline_ == fromFile) e.FailHere("a text gives either \"file\" or \"text\"");

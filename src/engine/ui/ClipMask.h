@@ -7,9 +7,9 @@ class Object;
 
 // Clips its subtree to its own rectangle: a scroll view's viewport. Parts of
 // elements outside it are not drawn and take no pointer hits.
-class RectMask : public Component {
+class ClipMask : public Component {
 public:
-    static void Describe(TypeBuilder<RectMask>&) {}
+    static void Describe(TypeBuilder<ClipMask>&) {}
 
     // Whether `screenPos` survives every enabled mask above `o` (o included).
     static bool PassesMasks(const Object& o, Vec2 screenPos);

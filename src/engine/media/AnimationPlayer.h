@@ -18,11 +18,11 @@ class SpriteRenderer;
 // It runs after ordinary components in a frame (like an engine's animation
 // pass after the game's updates): a trigger set by a component's frame hook
 // is taken in the same frame, one set by a routine in the next.
-class Animator : public Component {
+class AnimationPlayer : public Component {
 public:
     float speed = 1;                  // multiplies every state's speed
     bool keepStateOnDisable = false;  // else a disabled animator starts over at its defaults
-    bool unscaledTime = false;        // advance by real time (menus that ignore the time scale)
+    bool useRealTime = false;        // advance by real time (menus that ignore the time scale)
 
     const AnimationController* GetController() const { return controller_; }
     // Replaces the controller; parameters and states go back to its defaults.
@@ -31,8 +31,8 @@ public:
     // Parameters. An unknown name, or one of another type, logs a warning and
     // changes nothing (GetBool also reads whether a trigger is set). Setting a
     // trigger is traced as "trigger NAME on OBJECT".
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
+    void FireTrigger(const std::string& name);
+    void ClearTrigger(const std::string& name);
     void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
     void SetInteger(const std::string& name, int value);
@@ -50,14 +50,14 @@ public:
 
     int LayerCount() const;
     // Empty when there is no controller or no such layer.
-    std::string GetCurrentStateName(int layer = 0) const;
+    std::string CurrentStateName(int layer = 0) const;
     std::string GetCurrentStateTag(int layer = 0) const;
-    bool IsInState(const std::string& state, int layer = 0) const;
+    bool InState(const std::string& state, int layer = 0) const;
     // Passes through the current state so far: 0.5 halfway through the first,
     // 2.25 a quarter into the third of a looping clip. A non-looping clip
     // stays at 1 once it has ended.
-    double GetNormalizedTime(int layer = 0) const;
-    bool HasCurrentStateEnded(int layer = 0) const;  // a non-looping clip played to its end
+    double StateProgress(int layer = 0) const;
+    bool CurrentStateEnded(int layer = 0) const;  // a non-looping clip played to its end
     int GetCurrentFrame(int layer = 0) const;          // -1 for a state without frames
     double GetCurrentStateLength(int layer = 0) const;
 
@@ -65,7 +65,7 @@ public:
     void OnFrame() override;
     void OnDisable() override;
 
-    static void Describe(TypeBuilder<Animator>& d);
+    static void Describe(TypeBuilder<AnimationPlayer>& d);
 
 private:
     struct LayerRun {

@@ -5,7 +5,7 @@
 namespace engine {
 
 class Canvas;
-class RectTransform;
+class LayoutRect;
 
 // Base of everything an interface draws: images, raw images, texts.
 //
@@ -14,20 +14,20 @@ class RectTransform;
 // tint set by the control it belongs to. The colour it is drawn with is
 //   color * tint * fade colour, times the alphas of the canvas groups above.
 //
-// Pointer hits: an enabled graphic on an active object, with `raycastTarget`
+// Pointer hits: an enabled graphic on an active object, with `takesPointer`
 // on, under an enabled root canvas, not cut off by a canvas group or a mask,
 // takes a hit anywhere inside its rectangle. Its opacity plays no part: a
 // fully faded backdrop still catches the pointer until its target flag is off.
-class Graphic : public Component {
+class Visual : public Component {
 public:
     // Registered so that references to "any graphic" read well in messages;
     // content places the concrete kinds.
-    static void Describe(TypeBuilder<Graphic>& d) { DescribeGraphic(d); }
+    static void Describe(TypeBuilder<Visual>& d) { DescribeVisual(d); }
 
     Color GetColor() const { return color_; }
     void SetColor(Color c) { color_ = c; }
-    bool GetRaycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    bool GetTakesPointer() const { return takesPointer_; }
+    void SetTakesPointer(bool on) { takesPointer_ = on; }
 
     // Animates the fade colour from where it is now to `target` over `duration`
     // seconds of game time, or of real time with `ignoreTimeScale`: one step per
@@ -36,8 +36,8 @@ public:
     // A new fade replaces a running one. It lands at once when the duration is 0
     // or less, or when the object is inactive; a fade to the current value only
     // stops the running one. An object made inactive keeps the value reached.
-    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB = true);
-    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    void FadeColorTo(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB = true);
+    void FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale);
     bool IsFading() const;
 
     Color GetFadeColor() const { return fade_; }
@@ -52,25 +52,25 @@ public:
     void SetTint(Color c) { tint_ = c; }
     Color GetDrawColor() const;
 
-    RectTransform* GetRectTransform() const;
+    LayoutRect* GetLayoutRect() const;
     Canvas* GetCanvas() const;  // the nearest canvas above, this object included
 
     // Whether this graphic takes a pointer hit at a screen point (see above).
     bool HitTest(Vec2 screenPos) const;
 
 protected:
-    Graphic() = default;
+    Visual() = default;
 
     template <class T>
-    static void DescribeGraphic(TypeBuilder<T>& d) {
-        d.Field("color", &Graphic::color_).Field("raycastTarget", &Graphic::raycastTarget_);
+    static void DescribeVisual(TypeBuilder<T>& d) {
+        d.Field("color", &Visual::color_).Field("takesPointer", &Visual::takesPointer_);
     }
 
 private:
     Routine FadeRoutine(Color from, Color to, double duration, bool realTime);
 
     Color color_;
-    bool raycastTarget_ = true;
+    bool takesPointer_ = true;
     Color fade_;
     Color tint_;
     RoutineHandle fadeRoutine_;

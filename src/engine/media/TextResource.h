@@ -9,7 +9,7 @@ namespace engine {
 class World;
 
 // A text resource ("localization"), read whole when the content loads.
-struct TextAsset : Asset {
+struct TextResource : Asset {
     static constexpr const char* kKind = "text";
 
     std::string text;

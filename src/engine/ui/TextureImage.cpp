@@ -1,16 +1,16 @@
-#include "engine/ui/RawImage.h"
+#include "engine/ui/TextureImage.h"
 
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture.h"
 
 namespace engine {
 
-void RawImage::Describe(TypeBuilder<RawImage>& d) {
-    DescribeGraphic(d);
-    d.Field("sprite", &RawImage::sprite_).Field("uvRect", &RawImage::uv_);
+void TextureImage::Describe(TypeBuilder<TextureImage>& d) {
+    DescribeVisual(d);
+    d.Field("sprite", &TextureImage::sprite_).Field("uvRect", &TextureImage::uv_);
 }
 
-Vec2 RawImage::GetTextureSize() const {
+Vec2 TextureImage::GetTextureSize() const {
     if (texture_) return {static_cast<float>(texture_->width), static_cast<float>(texture_->height)};
     if (sprite_) return sprite_->size;
     return {};

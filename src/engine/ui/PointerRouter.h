@@ -14,40 +14,40 @@ class World;
 // The pointer is the first touch while one is down (as the left button; it
 // hovers only while it touches), else the mouse with its three buttons.
 //
-// Each frame: the topmost element under the pointer (RaycastAll) becomes the
+// Each frame: the topmost element under the pointer (ElementsAt) becomes the
 // hovered one, with exit and enter sent along the hierarchy; a press sends
 // down to the nearest handler above the element hit and remembers it; moving
 // while pressed starts a drag on the nearest drag handler once the pointer has
-// gone `pixelDragThreshold` pixels (at once for handlers that ask, like a
+// gone `dragThresholdPixels` pixels (at once for handlers that ask, like a
 // slider); a drag that another object takes cancels the pending click; the
 // release sends up, then click when the object that took the press is also the
 // click handler of the element now under the pointer, then the drag's end.
 //
 // A scene needs one; when several are loaded, the first enabled one in load
 // order works and the others stand by.
-class EventSystem : public Component {
+class PointerRouter : public Component {
 public:
-    static void Describe(TypeBuilder<EventSystem>& d);
+    static void Describe(TypeBuilder<PointerRouter>& d);
     void OnFrame() override;
     void OnDisable() override;
 
-    static EventSystem* Current(World& world);
+    static PointerRouter* Current(World& world);
 
     Object* GetHovered() const { return hovered_.empty() ? nullptr : hovered_.front().Get(); }
-    bool IsPointerOverGameObject();
-    int GetPixelDragThreshold() const { return pixelDragThreshold_; }
-    void SetPixelDragThreshold(int px) { pixelDragThreshold_ = px; }
+    bool IsPointerOverElement();
+    int GetDragThresholdPixels() const { return dragThresholdPixels_; }
+    void SetDragThresholdPixels(int px) { dragThresholdPixels_ = px; }
 
 private:
-    void UpdateHover(Object* target, PointerEventData& d);
-    void Press(PointerEventData& d, Object* hit);
-    void Move(PointerEventData& d);
-    void Release(PointerEventData& d, Object* hit);
+    void UpdateHover(Object* target, PointerEvent& d);
+    void Press(PointerEvent& d, Object* hit);
+    void Move(PointerEvent& d);
+    void Release(PointerEvent& d, Object* hit);
     void Reset();
 
-    int pixelDragThreshold_ = 10;
-    PointerEventData mouse_[3];
-    PointerEventData touch_;
+    int dragThresholdPixels_ = 10;
+    PointerEvent mouse_[3];
+    PointerEvent touch_;
     std::vector<Ref<Object>> hovered_;  // the hovered element, then its parents
 };
 

@@ -1,4 +1,4 @@
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ struct RectCase {
     const char* name;
     Vec2 parentSize;  // the parent is centred on the canvas, pivot in its middle
     float parentScale;
-    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vec2 anchorMin, anchorMax, pivot, anchorOffset, sizeOffset;
     Vec2 scale;
     Rect expected;  // screen pixels
 };
@@ -42,17 +42,17 @@ class RectMaths : public uitest::UiWorld, public ::testing::WithParamInterface<R
 TEST_P(RectMaths, ScreenRectFollowsAnchorsPivotAndScales) {
     const RectCase& c = GetParam();
     Object& parent = w.CreateObject("parent", canvasObj);
-    auto& prt = parent.AddComponent<RectTransform>();
-    prt.SetSizeDelta(c.parentSize);
-    parent.transform.localScale = {c.parentScale, c.parentScale, 1};
+    auto& prt = parent.Attach<LayoutRect>();
+    prt.SetSizeOffset(c.parentSize);
+    parent.transform.scale = {c.parentScale, c.parentScale, 1};
     Object& child = w.CreateObject("child", &parent);
-    auto& rt = child.AddComponent<RectTransform>();
+    auto& rt = child.Attach<LayoutRect>();
     rt.SetAnchorMin(c.anchorMin);
     rt.SetAnchorMax(c.anchorMax);
     rt.SetPivot(c.pivot);
-    rt.SetSizeDelta(c.sizeDelta);
-    rt.SetAnchoredPosition(c.anchoredPosition);
-    child.transform.localScale = {c.scale.x, c.scale.y, 1};
+    rt.SetSizeOffset(c.sizeOffset);
+    rt.SetAnchorOffset(c.anchorOffset);
+    child.transform.scale = {c.scale.x, c.scale.y, 1};
     ExpectRect(rt.GetScreenRect(), c.expected);
     // The tap point of the runner is the middle of that rectangle.
     Vec2 centre = ScreenCenterOf(child);
@@ -69,34 +69,34 @@ INSTANTIATE_TEST_SUITE_P(UiRect, RectMaths, ::testing::ValuesIn(kRectCases), [](
 
 struct ScaleCase {
     int width, height;
-    CanvasScaleMode mode;
+    CanvasScaling mode;
     float match;
     float expected;
 };
 
 TEST(UiCanvas, ScaleFactorMatchesWidthHeightOrBetween) {
     const ScaleCase cases[] = {
-        {1920, 1080, CanvasScaleMode::ScaleWithScreenSize, .5f, 1},
-        {3840, 2160, CanvasScaleMode::ScaleWithScreenSize, .3f, 2},
-        {1920, 1200, CanvasScaleMode::ScaleWithScreenSize, 0, 1},
-        {1920, 1200, CanvasScaleMode::ScaleWithScreenSize, 1, 1200.f / 1080.f},
-        {1920, 1200, CanvasScaleMode::ScaleWithScreenSize, .5f, std::sqrt(1200.f / 1080.f)},
-        {3840, 540, CanvasScaleMode::ScaleWithScreenSize, .5f, 1},  // twice as wide, half as high
-        {1280, 720, CanvasScaleMode::ConstantPixelSize, .5f, 1.5f},
+        {1920, 1080, CanvasScaling::FollowScreen, .5f, 1},
+        {3840, 2160, CanvasScaling::FollowScreen, .3f, 2},
+        {1920, 1200, CanvasScaling::FollowScreen, 0, 1},
+        {1920, 1200, CanvasScaling::FollowScreen, 1, 1200.f / 1080.f},
+        {1920, 1200, CanvasScaling::FollowScreen, .5f, std::sqrt(1200.f / 1080.f)},
+        {3840, 540, CanvasScaling::FollowScreen, .5f, 1},  // twice as wide, half as high
+        {1280, 720, CanvasScaling::FixedPixels, .5f, 1.5f},
     };
     for (const auto& c : cases) {
         WorldSettings s;
         s.screen.width = c.width;
         s.screen.height = c.height;
         World w(s);
-        auto& cv = w.CreateObject("Canvas").AddComponent<Canvas>();
+        auto& cv = w.CreateObject("Canvas").Attach<Canvas>();
         cv.SetScaleMode(c.mode);
-        cv.SetMatchWidthOrHeight(c.match);
+        cv.SetWidthHeightBlend(c.match);
         cv.SetConstantScaleFactor(1.5f);
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match));
         EXPECT_NEAR(cv.GetScaleFactor(), c.expected, 1e-5);
         // The canvas covers the screen exactly whatever the factor.
-        auto screen = RectTransform::ScreenRectOf(cv.GetObject());
+        auto screen = LayoutRect::ScreenRectOf(cv.GetObject());
         ASSERT_TRUE(screen);
         ExpectRect(*screen, {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)});
     }
@@ -107,15 +107,15 @@ TEST(UiCanvas, ElementsScaleWithTheCanvas) {
     s.screen = {3840, 2160, {0, 0, 3840, 2160}};
     World w(s);
     Object& cv = w.CreateObject("Canvas");
-    cv.AddComponent<Canvas>();
+    cv.Attach<Canvas>();
     Object& e = w.CreateObject("e", &cv);
-    auto& rt = e.AddComponent<RectTransform>();
+    auto& rt = e.Attach<LayoutRect>();
     rt.SetAnchorMin({0, 0});
     rt.SetAnchorMax({0, 0});
     rt.SetPivot({0, 0});
-    rt.SetAnchoredPosition({10, 10});
+    rt.SetAnchorOffset({10, 10});
     ExpectRect(rt.GetScreenRect(), {20, 20, 200, 200});
-    auto back = RectTransform::ScreenToLocal(e, {220, 220});
+    auto back = LayoutRect::ScreenToLocal(e, {220, 220});
     ASSERT_TRUE(back);
     EXPECT_FLOAT_EQ(back->x, 100);
     EXPECT_FLOAT_EQ(back->y, 100);
@@ -123,14 +123,14 @@ TEST(UiCanvas, ElementsScaleWithTheCanvas) {
 
 using UiRectSync = uitest::UiWorld;
 
-TEST_F(UiRectSync, LocalPositionWrittenByCodeBecomesTheAnchoredPosition) {
+TEST_F(UiRectSync, LocalPositionWrittenByCodeBecomesTheAnchorOffset) {
     Object& o = w.CreateObject("o", canvasObj);
-    auto& rt = o.AddComponent<RectTransform>();
-    EXPECT_EQ(o.transform.localPosition.x, 0);
-    rt.SetAnchoredPosition({40, 0});
-    EXPECT_EQ(o.transform.localPosition.x, 40);
-    o.transform.localPosition.x = 300;
-    EXPECT_EQ(rt.GetAnchoredPosition().x, 300);
+    auto& rt = o.Attach<LayoutRect>();
+    EXPECT_EQ(o.transform.position.x, 0);
+    rt.SetAnchorOffset({40, 0});
+    EXPECT_EQ(o.transform.position.x, 40);
+    o.transform.position.x = 300;
+    EXPECT_EQ(rt.GetAnchorOffset().x, 300);
     EXPECT_FLOAT_EQ(rt.GetScreenRect().x, 960 + 300 - 50);
 }
 
@@ -138,28 +138,28 @@ TEST_F(UiRectSync, ChildrenFollowAParentThatResizes) {
     // A card that widens from its left edge, with a badge pinned to its top
     // right corner and a highlight that fills it.
     Object& card = w.CreateObject("card", canvasObj);
-    auto& crt = card.AddComponent<RectTransform>();
+    auto& crt = card.Attach<LayoutRect>();
     crt.SetPivot({0, .5f});
-    crt.SetSizeDelta({366, 365});
+    crt.SetSizeOffset({366, 365});
     Object& badge = w.CreateObject("badge", &card);
-    auto& brt = badge.AddComponent<RectTransform>();
+    auto& brt = badge.Attach<LayoutRect>();
     brt.SetAnchorMin({1, 1});
     brt.SetAnchorMax({1, 1});
     brt.SetPivot({1, 1});
-    brt.SetSizeDelta({50, 50});
-    brt.SetAnchoredPosition({-10, -10});
+    brt.SetSizeOffset({50, 50});
+    brt.SetAnchorOffset({-10, -10});
     Object& fill = w.CreateObject("fill", &card);
-    auto& frt = fill.AddComponent<RectTransform>();
+    auto& frt = fill.Attach<LayoutRect>();
     frt.SetAnchorMin({0, 0});
     frt.SetAnchorMax({1, 1});
-    frt.SetSizeDelta({0, 0});
-    EXPECT_FLOAT_EQ(badge.transform.localPosition.x, 356);
+    frt.SetSizeOffset({0, 0});
+    EXPECT_FLOAT_EQ(badge.transform.position.x, 356);
 
-    crt.SetSizeDelta({1000, 365});
+    crt.SetSizeOffset({1000, 365});
     // Read straight from the transform: no query has run on the badge since.
-    EXPECT_FLOAT_EQ(badge.transform.localPosition.x, 990);
-    EXPECT_FLOAT_EQ(fill.transform.localPosition.x, 500);
-    EXPECT_EQ(brt.GetAnchoredPosition(), (Vec2{-10, -10}));
+    EXPECT_FLOAT_EQ(badge.transform.position.x, 990);
+    EXPECT_FLOAT_EQ(fill.transform.position.x, 500);
+    EXPECT_EQ(brt.GetAnchorOffset(), (Vec2{-10, -10}));
     EXPECT_FLOAT_EQ(frt.GetSize().x, 1000);
     EXPECT_FLOAT_EQ(brt.GetScreenRect().x, 960 + 1000 - 10 - 50);
 }
@@ -168,11 +168,11 @@ TEST_F(UiRectSync, LoweringThePivotRaisesTheElement) {
     // Credits hanging below their anchor at the bottom of the screen climb as
     // the pivot goes from the top edge to the bottom edge.
     Object& credits = w.CreateObject("credits", canvasObj);
-    auto& rt = credits.AddComponent<RectTransform>();
+    auto& rt = credits.Attach<LayoutRect>();
     rt.SetAnchorMin({.5f, 0});
     rt.SetAnchorMax({.5f, 0});
     rt.SetPivot({.5f, 1});
-    rt.SetSizeDelta({100, 2000});
+    rt.SetSizeOffset({100, 2000});
     EXPECT_FLOAT_EQ(rt.GetScreenRect().y, -2000);
     rt.SetPivot({.5f, .5f});
     EXPECT_FLOAT_EQ(rt.GetScreenRect().y, -1000);

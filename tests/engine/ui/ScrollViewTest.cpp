@@ -1,8 +1,8 @@
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 
 #include "UiTestKit.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectMask.h"
+#include "engine/ui/ClipMask.h"
 
 using namespace engine;
 
@@ -10,26 +10,26 @@ namespace {
 
 // A strip 3000 wide behind a viewport 1000 wide: 2000 of it is hidden.
 struct ScrollScene : uitest::UiScene {
-    ScrollRect* scroll = nullptr;
-    RectTransform* content = nullptr;
+    ScrollView* scroll = nullptr;
+    LayoutRect* content = nullptr;
     Object* item = nullptr;
     ScrollScene() {
         Object& view = ImageBox("scroll", nullptr, {460, 357}, {1000, 365}).GetObject();
-        view.AddComponent<RectMask>();
-        content = BoxObject("content", &view, {0, 0}, {3000, 365}).GetComponent<RectTransform>();
+        view.Attach<ClipMask>();
+        content = BoxObject("content", &view, {0, 0}, {3000, 365}).Find<LayoutRect>();
         item = &ImageBox("item", &content->GetObject(), {400, 50}, {300, 200}).GetObject();
-        scroll = &view.AddComponent<ScrollRect>();
+        scroll = &view.Attach<ScrollView>();
         scroll->SetContent(content);
         scroll->SetVertical(false);
     }
-    float X() { return content->GetAnchoredPosition().x; }
+    float X() { return content->GetAnchorOffset().x; }
 };
 
-struct ScrollRectPosition : ::testing::Test, ScrollScene {};
+struct ScrollViewPosition : ::testing::Test, ScrollScene {};
 
-TEST_F(ScrollRectPosition, NormalizedPositionMapsTheHiddenLength) {
+TEST_F(ScrollViewPosition, NormalizedPositionMapsTheHiddenLength) {
     EXPECT_EQ(scroll->GetHorizontalNormalizedPosition(), 0);
-    content->SetAnchoredPosition({-2000, 0});
+    content->SetAnchorOffset({-2000, 0});
     EXPECT_EQ(scroll->GetHorizontalNormalizedPosition(), 1);
     scroll->SetHorizontalNormalizedPosition(.5f);
     EXPECT_EQ(X(), -1000);
@@ -42,34 +42,34 @@ TEST_F(ScrollRectPosition, NormalizedPositionMapsTheHiddenLength) {
     // The vertical axis hides nothing: it reads 0 and setting it moves nothing.
     scroll->SetVerticalNormalizedPosition(.7f);
     EXPECT_EQ(scroll->GetVerticalNormalizedPosition(), 0);
-    EXPECT_EQ(content->GetAnchoredPosition().y, 0);
+    EXPECT_EQ(content->GetAnchorOffset().y, 0);
 }
 
-TEST_F(ScrollRectPosition, ContentSmallerThanTheViewReadsOnlyItsEnds) {
-    content->SetSizeDelta({600, 365});
+TEST_F(ScrollViewPosition, ContentSmallerThanTheViewReadsOnlyItsEnds) {
+    content->SetSizeOffset({600, 365});
     EXPECT_EQ(scroll->GetHorizontalNormalizedPosition(), 0);
-    content->SetAnchoredPosition({-50, 0});
+    content->SetAnchorOffset({-50, 0});
     EXPECT_EQ(scroll->GetHorizontalNormalizedPosition(), 1);
     // Clamped, it is held inside the view by its pivot's edge.
-    scroll->SetMovementType(MovementType::Clamped);
+    scroll->SetScrollLimit(ScrollLimit::Clamped);
     w.Step();
     EXPECT_EQ(X(), 0);
 }
 
-TEST_F(ScrollRectPosition, MovementTypeDecidesWhatHappensPastTheEnd) {
+TEST_F(ScrollViewPosition, ScrollLimitDecidesWhatHappensPastTheEnd) {
     struct Case {
-        MovementType type;
+        ScrollLimit type;
         float afterOneFrameMin, afterOneFrameMax, afterOneSecond;
     };
     const Case cases[] = {
-        {MovementType::Unrestricted, -3000, -3000, -3000},
-        {MovementType::Clamped, -2000, -2000, -2000},
-        {MovementType::Elastic, -2999, -2001, -2000},
+        {ScrollLimit::Unrestricted, -3000, -3000, -3000},
+        {ScrollLimit::Clamped, -2000, -2000, -2000},
+        {ScrollLimit::Spring, -2999, -2001, -2000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(EnumNames<MovementType>::values[static_cast<int>(c.type)].second);
+        SCOPED_TRACE(EnumNames<ScrollLimit>::values[static_cast<int>(c.type)].second);
         ScrollScene f;
-        f.scroll->SetMovementType(c.type);
+        f.scroll->SetScrollLimit(c.type);
         f.scroll->SetHorizontalNormalizedPosition(1.5f);
         ASSERT_FLOAT_EQ(f.X(), -3000);
         f.w.Step();
@@ -80,15 +80,15 @@ TEST_F(ScrollRectPosition, MovementTypeDecidesWhatHappensPastTheEnd) {
     }
 }
 
-struct ScrollRectDrag : ::testing::Test, ScrollScene {};
+struct ScrollViewDrag : ::testing::Test, ScrollScene {};
 
-TEST_F(ScrollRectDrag, DragMovesTheContentAndCancelsTheClickBelow) {
-    AddEventSystem();
+TEST_F(ScrollViewDrag, DragMovesTheContentAndCancelsTheClickBelow) {
+    AddPointerRouter();
     int clicks = 0;
-    item->AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
-    scroll->SetMovementType(MovementType::Clamped);
+    item->Attach<Button>().clicked.Listen([&] { ++clicks; });
+    scroll->SetScrollLimit(ScrollLimit::Clamped);
     scroll->SetInertia(false);
-    content->SetAnchoredPosition({-500, 0});
+    content->SetAnchorOffset({-500, 0});
     Press({600, 500});  // on the item
     MoveTo({595, 500});  // under the drag threshold: still a click if released here
     MoveTo({500, 500});  // the drag begins here, without a jump
@@ -114,8 +114,8 @@ TEST_F(ScrollRectDrag, DragMovesTheContentAndCancelsTheClickBelow) {
     EXPECT_EQ(X(), 0);
 }
 
-TEST_F(ScrollRectDrag, ElasticStretchesThenSpringsBackAndInertiaCoasts) {
-    AddEventSystem();
+TEST_F(ScrollViewDrag, ElasticStretchesThenSpringsBackAndInertiaCoasts) {
+    AddPointerRouter();
     Press({700, 500});
     MoveTo({720, 500});
     MoveTo({1020, 500});
@@ -127,7 +127,7 @@ TEST_F(ScrollRectDrag, ElasticStretchesThenSpringsBackAndInertiaCoasts) {
     EXPECT_NEAR(X(), 0, .5f);
 
     // A quick drag leaves the content moving on after the release.
-    content->SetAnchoredPosition({-1000, 0});
+    content->SetAnchorOffset({-1000, 0});
     Press({900, 500});
     MoveTo({850, 500});
     MoveTo({800, 500});

@@ -1,10 +1,10 @@
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Visual.h"
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RectMask.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/ClipMask.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ Color LerpColor(Color a, Color b, float t) {
 }
 }  // namespace
 
-void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
+void Visual::FadeColorTo(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
     if (!useAlpha && !useRGB) return;
     Color to = fade_;
     if (useRGB) {
@@ -25,25 +25,25 @@ void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale,
     if (useAlpha) to.a = target.a;
     StopRoutine(fadeRoutine_);
     fadeRoutine_ = {};
-    if (duration <= 0 || to == fade_ || IsDestroyed() || !GetObject().ActiveInHierarchy()) {
+    if (duration <= 0 || to == fade_ || IsDestroyed() || !GetObject().LiveInTree()) {
         fade_ = to;
         return;
     }
     fadeRoutine_ = StartRoutine(FadeRoutine(fade_, to, duration, ignoreTimeScale));
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
-    CrossFadeColor({1, 1, 1, alpha}, duration, ignoreTimeScale, true, false);
+void Visual::FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale) {
+    FadeColorTo({1, 1, 1, alpha}, duration, ignoreTimeScale, true, false);
 }
 
-bool Graphic::IsFading() const { return fadeRoutine_ && IsRoutineRunning(fadeRoutine_); }
+bool Visual::IsFading() const { return fadeRoutine_ && IsRoutineRunning(fadeRoutine_); }
 
-Routine Graphic::FadeRoutine(Color from, Color to, double duration, bool realTime) {
+Routine Visual::FadeRoutine(Color from, Color to, double duration, bool realTime) {
     const Time& time = GetWorld().GetTime();
-    const double start = realTime ? time.realtimeSinceStartup : time.time;
+    const double start = realTime ? time.realSinceStart : time.time;
     for (;;) {
         co_await NextFrame();
-        double elapsed = (realTime ? time.realtimeSinceStartup : time.time) - start;
+        double elapsed = (realTime ? time.realSinceStart : time.time) - start;
         // The same tolerance as timed waits, so both end on the same frame.
         if (elapsed + 1e-9 >= duration) {
             fade_ = to;
@@ -53,44 +53,44 @@ Routine Graphic::FadeRoutine(Color from, Color to, double duration, bool realTim
     }
 }
 
-void Graphic::SetFadeColor(Color c) {
+void Visual::SetFadeColor(Color c) {
     StopRoutine(fadeRoutine_);
     fadeRoutine_ = {};
     fade_ = c;
 }
 
-void Graphic::SetFadeAlpha(float a) {
+void Visual::SetFadeAlpha(float a) {
     Color c = fade_;
     c.a = a;
     SetFadeColor(c);
 }
 
-Color Graphic::GetDrawColor() const {
-    float group = CanvasGroup::AlphaFor(GetObject());
+Color Visual::GetDrawColor() const {
+    float group = FadeGroup::AlphaFor(GetObject());
     return {color_.r * tint_.r * fade_.r, color_.g * tint_.g * fade_.g, color_.b * tint_.b * fade_.b,
             color_.a * tint_.a * fade_.a * group};
 }
 
-RectTransform* Graphic::GetRectTransform() const { return GetObject().GetComponent<RectTransform>(); }
+LayoutRect* Visual::GetLayoutRect() const { return GetObject().Find<LayoutRect>(); }
 
-Canvas* Graphic::GetCanvas() const { return GetObject().GetComponentInParent<Canvas>(); }
+Canvas* Visual::GetCanvas() const { return GetObject().FindUpward<Canvas>(); }
 
-bool Graphic::HitTest(Vec2 screenPos) const {
-    if (!raycastTarget_ || !IsActiveAndEnabled()) return false;
+bool Visual::HitTest(Vec2 screenPos) const {
+    if (!takesPointer_ || !IsLiveAndEnabled()) return false;
     // Drawn only inside a canvas, and not while any canvas above is switched off.
     bool inCanvas = false;
     for (const Object* o = &GetObject(); o; o = o->Parent())
-        for (auto* c : o->GetComponents<Canvas>()) {
+        for (auto* c : o->FindAll<Canvas>()) {
             if (!c->Enabled()) return false;
             inCanvas = true;
         }
     if (!inCanvas) return false;
-    auto* rt = GetRectTransform();
+    auto* rt = GetLayoutRect();
     if (!rt) return false;
     Rect r = rt->GetScreenRect();
     // A rectangle scaled to nothing is not there to be hit.
     if (!(r.width > 0) || !(r.height > 0) || !r.Contains(screenPos)) return false;
-    return CanvasGroup::BlocksRaycastsFor(GetObject()) && RectMask::PassesMasks(GetObject(), screenPos);
+    return FadeGroup::BlocksPointerFor(GetObject()) && ClipMask::PassesMasks(GetObject(), screenPos);
 }
 
 }  // namespace engine

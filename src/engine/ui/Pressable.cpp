@@ -1,81 +1,81 @@
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Pressable.h"
 
 #include "engine/core/Object.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/Visual.h"
 
 namespace engine {
 
-void Selectable::OnEnable() {
+void Pressable::OnEnable() {
     pointerInside_ = pointerDown_ = false;
     RefreshState();
 }
 
-void Selectable::OnDisable() {
+void Pressable::OnDisable() {
     pointerInside_ = pointerDown_ = false;
-    if (auto* g = GetTargetGraphic()) g->SetTint({1, 1, 1, 1});
+    if (auto* g = GetTargetVisual()) g->SetTint({1, 1, 1, 1});
 }
 
-unsigned Selectable::PointerEvents() const {
+unsigned Pressable::PointerEvents() const {
     using namespace pointer_event;
     return Enter | Exit | Down | Up;
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) {
+void Pressable::OnHoverIn(PointerEvent&) {
     pointerInside_ = true;
     RefreshState();
 }
 
-void Selectable::OnPointerExit(PointerEventData&) {
+void Pressable::OnHoverOut(PointerEvent&) {
     pointerInside_ = false;
     RefreshState();
 }
 
-void Selectable::OnPointerDown(PointerEventData& e) {
+void Pressable::OnPressed(PointerEvent& e) {
     if (e.button != PointerButton::Left) return;
     pointerDown_ = true;
     RefreshState();
 }
 
-void Selectable::OnPointerUp(PointerEventData& e) {
+void Pressable::OnReleased(PointerEvent& e) {
     if (e.button != PointerButton::Left) return;
     pointerDown_ = false;
     RefreshState();
 }
 
-void Selectable::SetInteractable(bool on) {
+void Pressable::SetInteractable(bool on) {
     if (interactable_ == on) return;
     interactable_ = on;
     RefreshState();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::InteractableFor(GetObject()); }
+bool Pressable::IsInteractable() const { return interactable_ && FadeGroup::InteractableFor(GetObject()); }
 
-Graphic* Selectable::GetTargetGraphic() const { return targetGraphic_.Get(); }
+Visual* Pressable::GetTargetVisual() const { return targetVisual_.Get(); }
 
-void Selectable::SetTargetGraphic(Graphic* g) {
-    if (auto* old = GetTargetGraphic(); old && old != g) old->SetTint({1, 1, 1, 1});
-    targetGraphic_ = g;
+void Pressable::SetTargetVisual(Visual* g) {
+    if (auto* old = GetTargetVisual(); old && old != g) old->SetTint({1, 1, 1, 1});
+    targetVisual_ = g;
     RefreshState();
 }
 
-void Selectable::SetTransition(Transition t) {
+void Pressable::SetTransition(Transition t) {
     transition_ = t;
     if (t == Transition::None)
-        if (auto* g = GetTargetGraphic()) g->SetTint({1, 1, 1, 1});
+        if (auto* g = GetTargetVisual()) g->SetTint({1, 1, 1, 1});
     RefreshState();
 }
 
-SelectionState Selectable::GetState() const {
+SelectionState Pressable::GetState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
     if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
     if (pointerInside_) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 
-void Selectable::RefreshState() {
+void Pressable::RefreshState() {
     if (transition_ != Transition::ColorTint) return;
-    Graphic* g = GetTargetGraphic();
+    Visual* g = GetTargetVisual();
     if (!g) return;
     Color c = normalColor_;
     switch (GetState()) {

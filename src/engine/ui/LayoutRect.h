@@ -12,17 +12,17 @@ class Canvas;
 //
 // The maths, all in the parent's local space (origin at the parent's pivot,
 // one unit per interface unit); P is the parent's rectangle:
-//   size           = P.size * (anchorMax - anchorMin) + sizeDelta
+//   size           = P.size * (anchorMax - anchorMin) + sizeOffset
 //   reference      = P.min + P.size * lerp(anchorMin, anchorMax, pivot)
-//   local position = reference + anchoredPosition      (the pivot's place)
+//   local position = reference + anchorOffset      (the pivot's place)
 //   own rectangle  = (-pivot * size, size)             (around the pivot)
-// A point p of the element maps to its parent as localPosition + localScale * p,
+// A point p of the element maps to its parent as position + scale * p,
 // and up the chain to the root canvas, which maps its own space to screen pixels
 // (see Canvas). Rotations are not applied to interface elements.
 //
 // The x and y of the object's local position always show where the pivot is:
-// code may move an element either way, by `SetAnchoredPosition` or by writing
-// `transform.localPosition`, and the rectangle follows the last one written.
+// code may move an element either way, by `SetAnchorOffset` or by writing
+// `transform.position`, and the rectangle follows the last one written.
 // When the parent's rectangle changes, the anchored position is kept and the
 // local position follows. A "position" given in content for the object is
 // replaced by the layout's (its z is kept). The parent is the nearest object above with a
@@ -30,21 +30,21 @@ class Canvas;
 //
 // On an object that holds the root canvas the rectangle is the canvas: the
 // whole screen, in interface units; its own fields are then ignored.
-class RectTransform : public Component {
+class LayoutRect : public Component {
 public:
-    static void Describe(TypeBuilder<RectTransform>& d);
+    static void Describe(TypeBuilder<LayoutRect>& d);
     void OnCreate() override { Sync(); }
 
     Vec2 GetAnchorMin() const { return anchorMin_; }
     Vec2 GetAnchorMax() const { return anchorMax_; }
     Vec2 GetPivot() const { return pivot_; }
-    Vec2 GetSizeDelta() const { return sizeDelta_; }
-    Vec2 GetAnchoredPosition();
+    Vec2 GetSizeOffset() const { return sizeOffset_; }
+    Vec2 GetAnchorOffset();
     void SetAnchorMin(Vec2 v);
     void SetAnchorMax(Vec2 v);
     void SetPivot(Vec2 v);
-    void SetSizeDelta(Vec2 v);
-    void SetAnchoredPosition(Vec2 v);
+    void SetSizeOffset(Vec2 v);
+    void SetAnchorOffset(Vec2 v);
     // Sets the size that the rectangle has with its current anchors.
     void SetSize(Vec2 size);
 
@@ -64,7 +64,7 @@ public:
     static std::optional<Vec2> ScreenToLocal(const Object& o, Vec2 screen);
     // Screen pixels per unit of the object's own space, on each axis.
     static Vec2 ScreenScale(const Object& o);
-    // The element's rectangle in screen pixels: its RectTransform's, or the
+    // The element's rectangle in screen pixels: its LayoutRect's, or the
     // whole screen for a root canvas; empty for other objects.
     static std::optional<Rect> ScreenRectOf(const Object& o);
 
@@ -76,8 +76,8 @@ private:
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
-    Vec2 anchoredPosition_;
-    Vec2 sizeDelta_{100, 100};
+    Vec2 anchorOffset_;
+    Vec2 sizeOffset_{100, 100};
     Vec2 written_;  // the local x, y this component wrote last
     bool synced_ = false;
 };

@@ -1,4 +1,4 @@
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 
 #include <algorithm>
 
@@ -7,24 +7,24 @@
 
 namespace engine {
 
-void EventSystem::Describe(TypeBuilder<EventSystem>& d) {
-    d.Order(-1000).Field("pixelDragThreshold", &EventSystem::pixelDragThreshold_);
+void PointerRouter::Describe(TypeBuilder<PointerRouter>& d) {
+    d.Order(-1000).Field("dragThresholdPixels", &PointerRouter::dragThresholdPixels_);
 }
 
-EventSystem* EventSystem::Current(World& world) {
-    for (auto* e : world.FindAll<EventSystem>())
-        if (e->IsActiveAndEnabled()) return e;
+PointerRouter* PointerRouter::Current(World& world) {
+    for (auto* e : world.FindAll<PointerRouter>())
+        if (e->IsLiveAndEnabled()) return e;
     return nullptr;
 }
 
-bool EventSystem::IsPointerOverGameObject() { return IsPointerOverUI(GetWorld()); }
+bool PointerRouter::IsPointerOverElement() { return IsPointerOverUI(GetWorld()); }
 
 namespace {
 
-using Hook = void (PointerHandler::*)(PointerEventData&);
+using Hook = void (PointerHandler::*)(PointerEvent&);
 
 bool Takes(const Object& o, unsigned kind) {
-    if (o.IsDestroyed() || !o.ActiveInHierarchy()) return false;
+    if (o.IsDestroyed() || !o.LiveInTree()) return false;
     for (auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
         if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->PointerEvents() & kind)) return true;
@@ -40,13 +40,13 @@ Object* FindHandler(Object* from, unsigned kind) {
 
 // Sends one event to every component of `o` that takes it. A failing handler
 // is logged and the others still run.
-void Send(Object* o, unsigned kind, Hook hook, PointerEventData& d) {
+void Send(Object* o, unsigned kind, Hook hook, PointerEvent& d) {
     if (!o) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : o->Components()) targets.emplace_back(c.get());
     for (auto& ref : targets) {
         Component* c = ref.Get();
-        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (!c || !c->IsLiveAndEnabled()) continue;
         auto* h = dynamic_cast<PointerHandler*>(c);
         if (!h || !(h->PointerEvents() & kind)) continue;
         try {
@@ -66,13 +66,13 @@ std::vector<Ref<Object>> ChainOf(Object* o) {
 }
 
 Object* TopAt(World& w, Vec2 p) {
-    auto hits = RaycastAll(w, p);
+    auto hits = ElementsAt(w, p);
     return hits.empty() ? nullptr : hits.front();
 }
 
 }  // namespace
 
-void EventSystem::UpdateHover(Object* target, PointerEventData& d) {
+void PointerRouter::UpdateHover(Object* target, PointerEvent& d) {
     using namespace pointer_event;
     d.pointerEnter = target;
     if (GetHovered() == target && (target || hovered_.empty())) return;
@@ -86,77 +86,77 @@ void EventSystem::UpdateHover(Object* target, PointerEventData& d) {
     old.swap(hovered_);
     hovered_ = next;
     for (auto& r : old)
-        if (Object* o = r.Get(); o && !inChain(next, o)) Send(o, Exit, &PointerHandler::OnPointerExit, d);
+        if (Object* o = r.Get(); o && !inChain(next, o)) Send(o, Exit, &PointerHandler::OnHoverOut, d);
     for (auto& r : next)
-        if (Object* o = r.Get(); o && !inChain(old, o)) Send(o, Enter, &PointerHandler::OnPointerEnter, d);
+        if (Object* o = r.Get(); o && !inChain(old, o)) Send(o, Enter, &PointerHandler::OnHoverIn, d);
 }
 
-void EventSystem::Press(PointerEventData& d, Object* hit) {
+void PointerRouter::Press(PointerEvent& d, Object* hit) {
     using namespace pointer_event;
     d.pressed = true;
     d.dragging = false;
-    d.eligibleForClick = true;
-    d.useDragThreshold = true;
+    d.mayClick = true;
+    d.dragNeedsThreshold = true;
     d.delta = {};
     d.pressPosition = d.position;
     d.rawPointerPress = hit;
     Object* down = FindHandler(hit, Down);
-    d.pointerPress = down ? down : FindHandler(hit, Click);
+    d.pressTarget = down ? down : FindHandler(hit, Click);
     d.pointerDrag = FindHandler(hit, Drag);
-    if (down) Send(down, Down, &PointerHandler::OnPointerDown, d);
+    if (down) Send(down, Down, &PointerHandler::OnPressed, d);
     if (Object* drag = d.pointerDrag.Get())
-        Send(drag, InitializePotentialDrag, &PointerHandler::OnInitializePotentialDrag, d);
+        Send(drag, DragMayStart, &PointerHandler::OnDragMayStart, d);
 }
 
-void EventSystem::Move(PointerEventData& d) {
+void PointerRouter::Move(PointerEvent& d) {
     using namespace pointer_event;
     Object* drag = d.pointerDrag.Get();
     if (!drag) return;
     bool moving = !(d.delta == Vec2{});
     if (!d.dragging && moving) {
         Vec2 gone = d.position - d.pressPosition;
-        float t = static_cast<float>(pixelDragThreshold_);
-        if (!d.useDragThreshold || gone.x * gone.x + gone.y * gone.y >= t * t) {
+        float t = static_cast<float>(dragThresholdPixels_);
+        if (!d.dragNeedsThreshold || gone.x * gone.x + gone.y * gone.y >= t * t) {
             d.dragging = true;
-            Send(drag, BeginDrag, &PointerHandler::OnBeginDrag, d);
+            Send(drag, BeginDrag, &PointerHandler::OnDragStart, d);
         }
     }
     if (d.dragging && moving) {
-        if (Object* press = d.pointerPress.Get(); press != drag) {
+        if (Object* press = d.pressTarget.Get(); press != drag) {
             // The drag takes over: the press ends without a click.
-            if (press) Send(press, Up, &PointerHandler::OnPointerUp, d);
-            d.eligibleForClick = false;
-            d.pointerPress = nullptr;
+            if (press) Send(press, Up, &PointerHandler::OnReleased, d);
+            d.mayClick = false;
+            d.pressTarget = nullptr;
             d.rawPointerPress = nullptr;
         }
-        if ((drag = d.pointerDrag.Get())) Send(drag, Drag, &PointerHandler::OnDrag, d);
+        if ((drag = d.pointerDrag.Get())) Send(drag, Drag, &PointerHandler::OnDragMove, d);
     }
 }
 
-void EventSystem::Release(PointerEventData& d, Object* hit) {
+void PointerRouter::Release(PointerEvent& d, Object* hit) {
     using namespace pointer_event;
-    Object* press = d.pointerPress.Get();
-    if (press) Send(press, Up, &PointerHandler::OnPointerUp, d);
+    Object* press = d.pressTarget.Get();
+    if (press) Send(press, Up, &PointerHandler::OnReleased, d);
     // Found after the up: an up handler may have changed what is clickable.
     Object* clickTarget = FindHandler(hit, Click);
-    if (press && press == clickTarget && d.eligibleForClick) Send(press, Click, &PointerHandler::OnPointerClick, d);
-    if (Object* drag = d.pointerDrag.Get(); drag && d.dragging) Send(drag, EndDrag, &PointerHandler::OnEndDrag, d);
+    if (press && press == clickTarget && d.mayClick) Send(press, Click, &PointerHandler::OnClicked, d);
+    if (Object* drag = d.pointerDrag.Get(); drag && d.dragging) Send(drag, EndDrag, &PointerHandler::OnDragEnd, d);
     d.pressed = false;
     d.dragging = false;
-    d.eligibleForClick = false;
-    d.pointerPress = nullptr;
+    d.mayClick = false;
+    d.pressTarget = nullptr;
     d.rawPointerPress = nullptr;
     d.pointerDrag = nullptr;
 }
 
-void EventSystem::OnFrame() {
+void PointerRouter::OnFrame() {
     World& w = GetWorld();
     if (Current(w) != this) return;
     const Input& in = w.GetInput();
 
     if (in.TouchCount() > 0) {
         const Touch& t = in.Touches()[0];
-        PointerEventData& d = touch_;
+        PointerEvent& d = touch_;
         d.isTouch = true;
         d.button = PointerButton::Left;
         d.delta = t.phase == Touch::Phase::Began ? Vec2{} : t.position - d.position;
@@ -182,29 +182,29 @@ void EventSystem::OnFrame() {
 
     const Vec2 pos = in.MousePosition();
     Object* hit = TopAt(w, pos);
-    PointerEventData hover;
+    PointerEvent hover;
     hover.position = pos;
     UpdateHover(hit, hover);
     for (int b = 0; b < 3; ++b) {
-        PointerEventData& d = mouse_[b];
+        PointerEvent& d = mouse_[b];
         d.button = static_cast<PointerButton>(b);
         d.delta = pos - d.position;
         d.position = pos;
         d.pointerEnter = hit;
-        if (in.GetMouseButtonDown(b))
+        if (in.PointerPressed(b))
             Press(d, hit);
         else if (d.pressed)
             Move(d);
-        if (in.GetMouseButtonUp(b) && d.pressed) Release(d, hit);
+        if (in.PointerReleased(b) && d.pressed) Release(d, hit);
     }
 }
 
-void EventSystem::Reset() {
+void PointerRouter::Reset() {
     for (auto& d : mouse_) d = {};
     touch_ = {};
     hovered_.clear();
 }
 
-void EventSystem::OnDisable() { Reset(); }
+void PointerRouter::OnDisable() { Reset(); }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Visual.h"
 
 namespace engine {
 
@@ -18,9 +18,9 @@ struct UvRect {
 // A whole picture drawn in a layout rectangle: a texture (a video player's
 // picture, given at run time) or, from content, a sprite. A texture given
 // takes precedence over the sprite.
-class RawImage : public Graphic {
+class TextureImage : public Visual {
 public:
-    static void Describe(TypeBuilder<RawImage>& d);
+    static void Describe(TypeBuilder<TextureImage>& d);
 
     const Texture* GetTexture() const { return texture_; }
     void SetTexture(const Texture* t) { texture_ = t; }

@@ -1,23 +1,23 @@
-#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace engine {
 
-void ScrollRect::Describe(TypeBuilder<ScrollRect>& d) {
-    d.Field("content", &ScrollRect::content_)
-        .Field("viewport", &ScrollRect::viewport_)
-        .Field("horizontal", &ScrollRect::horizontal_)
-        .Field("vertical", &ScrollRect::vertical_)
-        .Field("movementType", &ScrollRect::movementType_)
-        .Field("elasticity", &ScrollRect::elasticity_)
-        .Field("inertia", &ScrollRect::inertia_)
-        .Field("decelerationRate", &ScrollRect::decelerationRate_)
-        .Field("onValueChanged", &ScrollRect::onValueChanged);
+void ScrollView::Describe(TypeBuilder<ScrollView>& d) {
+    d.Field("content", &ScrollView::content_)
+        .Field("viewport", &ScrollView::viewport_)
+        .Field("horizontal", &ScrollView::horizontal_)
+        .Field("vertical", &ScrollView::vertical_)
+        .Field("scrollLimit", &ScrollView::scrollLimit_)
+        .Field("springiness", &ScrollView::springiness_)
+        .Field("inertia", &ScrollView::inertia_)
+        .Field("decelerationRate", &ScrollView::decelerationRate_)
+        .Field("valueChanged", &ScrollView::valueChanged);
 }
 
 namespace {
@@ -53,21 +53,21 @@ float RubberDelta(float overStretch, float viewSize) {
 
 }  // namespace
 
-RectTransform* ScrollRect::GetContent() const { return content_.Get(); }
-void ScrollRect::SetContent(RectTransform* rt) {
+LayoutRect* ScrollView::GetContent() const { return content_.Get(); }
+void ScrollView::SetContent(LayoutRect* rt) {
     content_ = rt;
     hasPrev_ = false;
 }
 
-RectTransform* ScrollRect::GetViewport() const {
+LayoutRect* ScrollView::GetViewport() const {
     if (auto* v = viewport_.Get()) return v;
-    return GetObject().GetComponent<RectTransform>();
+    return GetObject().Find<LayoutRect>();
 }
-void ScrollRect::SetViewport(RectTransform* rt) { viewport_ = rt; }
+void ScrollView::SetViewport(LayoutRect* rt) { viewport_ = rt; }
 
-bool ScrollRect::UpdateBounds() {
-    RectTransform* c = GetContent();
-    RectTransform* v = GetViewport();
+bool ScrollView::UpdateBounds() {
+    LayoutRect* c = GetContent();
+    LayoutRect* v = GetViewport();
     if (!c || !v) return false;
     Object* parent = c->GetObject().Parent();
     if (!parent) return false;
@@ -77,15 +77,15 @@ bool ScrollRect::UpdateBounds() {
         view_ = {{r.x, r.y}, {r.x + r.width, r.y + r.height}};
     } else {
         Rect s = v->GetScreenRect();
-        auto a = RectTransform::ScreenToLocal(*parent, {s.x, s.y});
-        auto b = RectTransform::ScreenToLocal(*parent, {s.x + s.width, s.y + s.height});
+        auto a = LayoutRect::ScreenToLocal(*parent, {s.x, s.y});
+        auto b = LayoutRect::ScreenToLocal(*parent, {s.x + s.width, s.y + s.height});
         if (!a || !b) return false;
         view_ = {{std::min(a->x, b->x), std::min(a->y, b->y)}, {std::max(a->x, b->x), std::max(a->y, b->y)}};
     }
 
     Rect r = c->GetRect();  // also brings its local position up to date
     const Transform& t = c->GetObject().transform;
-    Vec2 local{t.localPosition.x, t.localPosition.y}, scale{t.localScale.x, t.localScale.y};
+    Vec2 local{t.position.x, t.position.y}, scale{t.scale.x, t.scale.y};
     Vec2 p1 = local + Vec2{scale.x * r.x, scale.y * r.y};
     Vec2 p2 = local + Vec2{scale.x * (r.x + r.width), scale.y * (r.y + r.height)};
     contentBounds_ = {{std::min(p1.x, p2.x), std::min(p1.y, p2.y)}, {std::max(p1.x, p2.x), std::max(p1.y, p2.y)}};
@@ -101,9 +101,9 @@ bool ScrollRect::UpdateBounds() {
     return true;
 }
 
-Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
+Vec2 ScrollView::CalculateOffset(Vec2 delta) const {
     Vec2 off;
-    if (movementType_ == MovementType::Unrestricted) return off;
+    if (scrollLimit_ == ScrollLimit::Unrestricted) return off;
     for (int a = 0; a < 2; ++a) {
         if (!(a == 0 ? horizontal_ : vertical_)) continue;
         float lo = At(contentBounds_.min, a) + At(delta, a);
@@ -116,21 +116,21 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     return off;
 }
 
-Vec2 ScrollRect::ContentPosition() {
+Vec2 ScrollView::ContentPosition() {
     auto* c = GetContent();
-    return c ? c->GetAnchoredPosition() : Vec2{};
+    return c ? c->GetAnchorOffset() : Vec2{};
 }
 
-void ScrollRect::SetContentPosition(Vec2 p) {
+void ScrollView::SetContentPosition(Vec2 p) {
     auto* c = GetContent();
     if (!c) return;
-    Vec2 now = c->GetAnchoredPosition();
+    Vec2 now = c->GetAnchorOffset();
     if (!horizontal_) p.x = now.x;
     if (!vertical_) p.y = now.y;
-    if (!(p == now)) c->SetAnchoredPosition(p);
+    if (!(p == now)) c->SetAnchorOffset(p);
 }
 
-Vec2 ScrollRect::GetNormalizedPosition() {
+Vec2 ScrollView::GetNormalizedPosition() {
     if (!UpdateBounds()) return {};
     Vec2 out;
     for (int a = 0; a < 2; ++a) {
@@ -144,7 +144,7 @@ Vec2 ScrollRect::GetNormalizedPosition() {
 }
 
 // Code moves the content on any axis, switched on or not.
-void ScrollRect::SetNormalized(int axis, float v) {
+void ScrollView::SetNormalized(int axis, float v) {
     if (!UpdateBounds()) return;
     float hidden = At(contentBounds_.Size(), axis) - At(view_.Size(), axis);
     float targetMin = At(view_.min, axis) - v * hidden;
@@ -152,32 +152,32 @@ void ScrollRect::SetNormalized(int axis, float v) {
     if (delta == 0) return;
     Vec2 p = ContentPosition();
     At(p, axis) += delta;
-    GetContent()->SetAnchoredPosition(p);
+    GetContent()->SetAnchorOffset(p);
 }
 
-void ScrollRect::SetNormalizedPosition(Vec2 v) {
+void ScrollView::SetNormalizedPosition(Vec2 v) {
     SetNormalized(0, v.x);
     SetNormalized(1, v.y);
 }
 
-void ScrollRect::OnDisable() {
+void ScrollView::OnDisable() {
     dragging_ = false;
     velocity_ = {};
 }
 
-void ScrollRect::OnLateFrame() {
+void ScrollView::OnLateFrame() {
     if (!UpdateBounds()) {
         hasPrev_ = false;
         return;
     }
-    const float dt = static_cast<float>(GetWorld().GetTime().unscaledDeltaTime);
+    const float dt = static_cast<float>(GetWorld().GetTime().realStep);
     Vec2 offset = CalculateOffset({});
     if (!dragging_ && (!(offset == Vec2{}) || !(velocity_ == Vec2{}))) {
         Vec2 pos = ContentPosition();
         for (int a = 0; a < 2; ++a) {
-            if (movementType_ == MovementType::Elastic && At(offset, a) != 0) {
+            if (scrollLimit_ == ScrollLimit::Spring && At(offset, a) != 0) {
                 float speed = At(velocity_, a);
-                At(pos, a) = SmoothDamp(At(pos, a), At(pos, a) + At(offset, a), speed, elasticity_, dt);
+                At(pos, a) = SmoothDamp(At(pos, a), At(pos, a) + At(offset, a), speed, springiness_, dt);
                 if (std::fabs(speed) < 1) speed = 0;
                 At(velocity_, a) = speed;
             } else if (inertia_) {
@@ -188,7 +188,7 @@ void ScrollRect::OnLateFrame() {
                 At(velocity_, a) = 0;
             }
         }
-        if (movementType_ == MovementType::Clamped) pos = pos + CalculateOffset(pos - ContentPosition());
+        if (scrollLimit_ == ScrollLimit::Clamped) pos = pos + CalculateOffset(pos - ContentPosition());
         SetContentPosition(pos);
     }
     Vec2 now = ContentPosition();
@@ -197,42 +197,42 @@ void ScrollRect::OnLateFrame() {
         float k = Clamp01(dt * 10);
         velocity_ = {Lerp(velocity_.x, v.x, k), Lerp(velocity_.y, v.y, k)};
     }
-    if (hasPrev_ && !(now == prevPosition_)) onValueChanged.Invoke(GetNormalizedPosition());
+    if (hasPrev_ && !(now == prevPosition_)) valueChanged.Raise(GetNormalizedPosition());
     prevPosition_ = now;
     hasPrev_ = true;
 }
 
-unsigned ScrollRect::PointerEvents() const {
+unsigned ScrollView::PointerEvents() const {
     using namespace pointer_event;
-    return InitializePotentialDrag | BeginDrag | Drag | EndDrag;
+    return DragMayStart | BeginDrag | Drag | EndDrag;
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
+void ScrollView::OnDragMayStart(PointerEvent& e) {
     if (e.button == PointerButton::Left) velocity_ = {};
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData& e) {
-    if (e.button != PointerButton::Left || !IsActiveAndEnabled() || !UpdateBounds()) return;
+void ScrollView::OnDragStart(PointerEvent& e) {
+    if (e.button != PointerButton::Left || !IsLiveAndEnabled() || !UpdateBounds()) return;
     pointerStart_ = e.position;
     contentStart_ = ContentPosition();
     dragging_ = true;
 }
 
-void ScrollRect::OnDrag(PointerEventData& e) {
-    if (!dragging_ || e.button != PointerButton::Left || !IsActiveAndEnabled() || !UpdateBounds()) return;
-    Vec2 s = RectTransform::ScreenScale(*GetContent()->GetObject().Parent());
+void ScrollView::OnDragMove(PointerEvent& e) {
+    if (!dragging_ || e.button != PointerButton::Left || !IsLiveAndEnabled() || !UpdateBounds()) return;
+    Vec2 s = LayoutRect::ScreenScale(*GetContent()->GetObject().Parent());
     if (s.x == 0 || s.y == 0) return;
     Vec2 px = e.position - pointerStart_;
     Vec2 pos = contentStart_ + Vec2{px.x / s.x, px.y / s.y};
     Vec2 off = CalculateOffset(pos - ContentPosition());
     pos = pos + off;
-    if (movementType_ == MovementType::Elastic)
+    if (scrollLimit_ == ScrollLimit::Spring)
         for (int a = 0; a < 2; ++a)
             if (At(off, a) != 0) At(pos, a) -= RubberDelta(At(off, a), At(view_.Size(), a));
     SetContentPosition(pos);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData& e) {
+void ScrollView::OnDragEnd(PointerEvent& e) {
     if (e.button == PointerButton::Left) dragging_ = false;
 }
 

@@ -8,29 +8,29 @@ class Object;
 // Opacity and pointer rules for a whole subtree. Alphas multiply down the
 // tree; a group that stops interaction or pointer hits stops them for every
 // element below it, unless a group further down ignores its parents.
-class CanvasGroup : public Component {
+class FadeGroup : public Component {
 public:
-    static void Describe(TypeBuilder<CanvasGroup>& d);
+    static void Describe(TypeBuilder<FadeGroup>& d);
 
     float GetAlpha() const { return alpha_; }
     void SetAlpha(float a) { alpha_ = a; }
     bool GetInteractable() const { return interactable_; }
     void SetInteractable(bool on);
-    bool GetBlocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
-    bool GetIgnoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool on) { ignoreParentGroups_ = on; }
+    bool GetBlocksPointer() const { return blocksPointer_; }
+    void SetBlocksPointer(bool on) { blocksPointer_ = on; }
+    bool GetIgnoreParentGroups() const { return ignoreOuterGroups_; }
+    void SetIgnoreParentGroups(bool on) { ignoreOuterGroups_ = on; }
 
     // What the enabled groups on `o` and above allow for it.
     static float AlphaFor(const Object& o);
     static bool InteractableFor(const Object& o);
-    static bool BlocksRaycastsFor(const Object& o);
+    static bool BlocksPointerFor(const Object& o);
 
 private:
     float alpha_ = 1;
     bool interactable_ = true;
-    bool blocksRaycasts_ = true;
-    bool ignoreParentGroups_ = false;
+    bool blocksPointer_ = true;
+    bool ignoreOuterGroups_ = false;
 };
 
 }  // namespace engine

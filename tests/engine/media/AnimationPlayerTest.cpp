@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "MediaFixture.h"
-#include "engine/media/Animator.h"
+#include "engine/media/AnimationPlayer.h"
 #include "engine/media/SpriteRenderer.h"
 
 using namespace engine;
@@ -22,7 +22,7 @@ struct Listener : Component {
     void Say(const std::string& s) { Note("Say " + s); }
     void Leave() {
         Note("Leave");
-        GetComponent<Animator>()->Play("Other");
+        Find<AnimationPlayer>()->Play("Other");
     }
     void Vanish() {
         Note("Vanish");
@@ -58,56 +58,56 @@ const char* kAnt = R"({"name": "Ant",
     {"from": "Run", "to": "Idle", "conditions": [{"param": "Speed", "less": 0.5}]},
     {"from": "Idle", "to": "Happy", "conditions": [{"param": "Mood", "equals": 2}]}]})";
 
-class AnimatorTest : public testing::Test {
+class AnimationPlayerTest : public testing::Test {
 protected:
-    AnimatorTest() {
+    AnimationPlayerTest() {
         w.Types().Register<Listener>("Listener");
         AddSprites(w, "Idle_", 2);
         AddSprites(w, "Jump_", 4);
         AddSprites(w, "Run_", 1);
-        ant.AddComponent<SpriteRenderer>();
-        anim = &ant.AddComponent<Animator>();
-        ant.AddComponent<Listener>();
+        ant.Attach<SpriteRenderer>();
+        anim = &ant.Attach<AnimationPlayer>();
+        ant.Attach<Listener>();
         antController = &AddController(w, kAnt);
         anim->SetController(antController);
     }
-    std::string Shown() const { return ant.GetComponent<SpriteRenderer>()->SpriteName(); }
+    std::string Shown() const { return ant.Find<SpriteRenderer>()->SpriteName(); }
 
     World w;
     Object& ant = w.CreateObject("Ant");
     Heard& heard() { return w.Shared<Heard>(); }
 
-    Animator* anim = nullptr;
+    AnimationPlayer* anim = nullptr;
     const AnimationController* antController = nullptr;
 };
 
-TEST_F(AnimatorTest, ConditionsPickTheTransition) {
+TEST_F(AnimationPlayerTest, ConditionsPickTheTransition) {
     struct Case {
         const char* what;
-        std::function<void(Animator&)> set;
+        std::function<void(AnimationPlayer&)> set;
         const char* state;
     };
     const Case cases[] = {
-        {"bool equals true", [](Animator& a) { a.SetBool("Sleeping", true); }, "Sleep"},
-        {"float above the threshold", [](Animator& a) { a.SetFloat("Speed", 0.6f); }, "Run"},
-        {"float at the threshold is not above it", [](Animator& a) { a.SetFloat("Speed", 0.5f); }, "Idle"},
-        {"int equals", [](Animator& a) { a.SetInteger("Mood", 2); }, "Happy"},
-        {"int of another value", [](Animator& a) { a.SetInteger("Mood", 3); }, "Idle"},
-        {"trigger from any state", [](Animator& a) { a.SetTrigger("Jump"); }, "Jump"},
+        {"bool equals true", [](AnimationPlayer& a) { a.SetBool("Sleeping", true); }, "Sleep"},
+        {"float above the threshold", [](AnimationPlayer& a) { a.SetFloat("Speed", 0.6f); }, "Run"},
+        {"float at the threshold is not above it", [](AnimationPlayer& a) { a.SetFloat("Speed", 0.5f); }, "Idle"},
+        {"int equals", [](AnimationPlayer& a) { a.SetInteger("Mood", 2); }, "Happy"},
+        {"int of another value", [](AnimationPlayer& a) { a.SetInteger("Mood", 3); }, "Idle"},
+        {"trigger from any state", [](AnimationPlayer& a) { a.FireTrigger("Jump"); }, "Jump"},
     };
     for (auto& c : cases) {
         anim->SetController(antController);
         c.set(*anim);
         w.Step();
-        EXPECT_EQ(anim->GetCurrentStateName(), c.state) << c.what;
+        EXPECT_EQ(anim->CurrentStateName(), c.state) << c.what;
     }
 }
 
-TEST_F(AnimatorTest, TriggerIsTracedConsumedAndTheClipHandsOverToItsNextState) {
-    anim->SetTrigger("Jump");
+TEST_F(AnimationPlayerTest, TriggerIsTracedConsumedAndTheClipHandsOverToItsNextState) {
+    anim->FireTrigger("Jump");
     EXPECT_EQ(TraceTexts(w, "trigger"), std::vector<std::string>{"trigger Jump on Ant"});
     w.Step();
-    ASSERT_TRUE(anim->IsInState("Jump"));
+    ASSERT_TRUE(anim->InState("Jump"));
     EXPECT_FALSE(anim->GetBool("Jump"));  // taken by the transition
     // 4 frames at 10 per second: 0.4 s, the transition's own frame included.
     std::vector<std::string> shown{Shown()};
@@ -115,36 +115,36 @@ TEST_F(AnimatorTest, TriggerIsTracedConsumedAndTheClipHandsOverToItsNextState) {
         w.Step();
         if (shown.back() != Shown()) shown.push_back(Shown());
     }
-    EXPECT_TRUE(anim->IsInState("Jump"));
+    EXPECT_TRUE(anim->InState("Jump"));
     EXPECT_EQ(shown, (std::vector<std::string>{"Jump_0", "Jump_1", "Jump_2", "Jump_3"}));
     w.Step();
-    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_TRUE(anim->InState("Idle"));
     EXPECT_EQ(Shown(), "Idle_0");
     Steps(w, 30);
-    EXPECT_TRUE(anim->IsInState("Idle")) << "a consumed trigger must not fire again";
+    EXPECT_TRUE(anim->InState("Idle")) << "a consumed trigger must not fire again";
 }
 
-TEST_F(AnimatorTest, TriggerStaysSetUntilAStateTakesItOrItIsReset) {
-    anim->SetTrigger("Jump");
+TEST_F(AnimationPlayerTest, TriggerStaysSetUntilAStateTakesItOrItIsReset) {
+    anim->FireTrigger("Jump");
     w.Step();
-    anim->SetTrigger("Wave");  // only Idle leads to Wave
+    anim->FireTrigger("Wave");  // only Idle leads to Wave
     Steps(w, 10);
-    EXPECT_TRUE(anim->IsInState("Jump"));
+    EXPECT_TRUE(anim->InState("Jump"));
     EXPECT_TRUE(anim->GetBool("Wave"));
     Steps(w, 14);  // the jump ends: back in Idle
     w.Step();
-    EXPECT_TRUE(anim->IsInState("Wave"));
+    EXPECT_TRUE(anim->InState("Wave"));
 
     anim->SetController(antController);
-    anim->SetTrigger("Jump");
+    anim->FireTrigger("Jump");
     w.Step();
-    anim->SetTrigger("Wave");
-    anim->ResetTrigger("Wave");
+    anim->FireTrigger("Wave");
+    anim->ClearTrigger("Wave");
     Steps(w, 30);
-    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_TRUE(anim->InState("Idle"));
 }
 
-TEST_F(AnimatorTest, FrameIndexStaysOnTheBeatOverLongRuns) {
+TEST_F(AnimationPlayerTest, FrameIndexStaysOnTheBeatOverLongRuns) {
     // 24 frames per second against 60 steps per second: frame boundaries fall
     // exactly on every fifth step, where summed steps come out a hair short.
     AddSprites(w, "Beat_", 5);
@@ -156,10 +156,10 @@ TEST_F(AnimatorTest, FrameIndexStaysOnTheBeatOverLongRuns) {
         ASSERT_EQ(anim->GetCurrentFrame(), expected) << "step " << s;
         ASSERT_EQ(Shown(), "Beat_" + std::to_string(expected)) << "step " << s;
     }
-    EXPECT_DOUBLE_EQ(anim->GetNormalizedTime(), 6000 / 60.0 / (5 / 24.0));
+    EXPECT_DOUBLE_EQ(anim->StateProgress(), 6000 / 60.0 / (5 / 24.0));
 }
 
-TEST_F(AnimatorTest, EventsFireOncePerPassInOrderAlsoWhenAStepSkipsFrames) {
+TEST_F(AnimationPlayerTest, EventsFireOncePerPassInOrderAlsoWhenAStepSkipsFrames) {
     AddSprites(w, "Loop_", 4);
     anim->SetController(&AddController(w, R"({"name": "Events", "states": [
         {"name": "Loop", "frames": ["Loop_0", "Loop_1", "Loop_2", "Loop_3"], "frameRate": 10, "loop": true,
@@ -176,20 +176,20 @@ TEST_F(AnimatorTest, EventsFireOncePerPassInOrderAlsoWhenAStepSkipsFrames) {
                                                          "Step 2@61", "Say end@61", "Ping@61"}));
 }
 
-TEST_F(AnimatorTest, ClipEndEventAndTheNextStatesStartComeInOneBigStep) {
+TEST_F(AnimationPlayerTest, ClipEndEventAndTheNextStatesStartComeInOneBigStep) {
     anim->SetController(&AddController(w, R"({"name": "Once", "default": "Once", "states": [
         {"name": "Once", "duration": 0.3, "next": "After", "events": [{"normalizedTime": 1, "handler": "Say", "text": "done"}]},
         {"name": "After", "duration": 10, "events": [{"normalizedTime": 0, "handler": "Ping"}]}]})"));
     w.SetFps(2);
     w.Step();
     EXPECT_EQ(heard(), (std::vector<std::string>{"Say done@1", "Ping@1"}));
-    EXPECT_TRUE(anim->IsInState("After"));
-    EXPECT_NEAR(anim->GetNormalizedTime(), 0.2 / 10, 1e-9);  // the rest of the step went on in After
+    EXPECT_TRUE(anim->InState("After"));
+    EXPECT_NEAR(anim->StateProgress(), 0.2 / 10, 1e-9);  // the rest of the step went on in After
     Steps(w, 5);
     EXPECT_EQ(heard().size(), 2u);
 }
 
-TEST_F(AnimatorTest, HandlerThatChangesOrDestroysItsAnimatorEndsThatStep) {
+TEST_F(AnimationPlayerTest, HandlerThatChangesOrDestroysItsAnimationPlayerEndsThatStep) {
     AddSprites(w, "Go_", 3);
     anim->SetController(&AddController(w, R"({"name": "Leaving", "states": [
         {"name": "Go", "frames": ["Go_0", "Go_1", "Go_2"], "frameRate": 10,
@@ -198,12 +198,12 @@ TEST_F(AnimatorTest, HandlerThatChangesOrDestroysItsAnimatorEndsThatStep) {
     w.SetFps(1);
     w.Step();
     EXPECT_EQ(heard(), std::vector<std::string>{"Leave@1"});
-    EXPECT_TRUE(anim->IsInState("Other"));
+    EXPECT_TRUE(anim->InState("Other"));
 
     Object& ghost = w.CreateObject("Ghost");
-    ghost.AddComponent<SpriteRenderer>();
-    auto& ga = ghost.AddComponent<Animator>();
-    ghost.AddComponent<Listener>();
+    ghost.Attach<SpriteRenderer>();
+    auto& ga = ghost.Attach<AnimationPlayer>();
+    ghost.Attach<Listener>();
     ga.SetController(&AddController(w, R"({"name": "Vanishing", "states": [
         {"name": "Go", "duration": 1, "loop": true,
          "events": [{"normalizedTime": 0.5, "handler": "Vanish"}, {"normalizedTime": 0.7, "handler": "Ping"}]}]})"));
@@ -213,7 +213,7 @@ TEST_F(AnimatorTest, HandlerThatChangesOrDestroysItsAnimatorEndsThatStep) {
     EXPECT_EQ(w.FindObject("Ghost"), nullptr);
 }
 
-TEST_F(AnimatorTest, LayersKeepTheirOwnStatesAndTheTopLayerWithFramesDraws) {
+TEST_F(AnimationPlayerTest, LayersKeepTheirOwnStatesAndTheTopLayerWithFramesDraws) {
     AddSprites(w, "Walk_", 2);
     AddSprites(w, "Wave_", 2);
     anim->SetController(&AddController(w, R"({"name": "Layered",
@@ -226,89 +226,89 @@ TEST_F(AnimatorTest, LayersKeepTheirOwnStatesAndTheTopLayerWithFramesDraws) {
          "transitions": [{"to": "Wave", "conditions": [{"trigger": "Wave"}]}]}]})"));
     w.Step();
     EXPECT_EQ(anim->LayerCount(), 2);
-    EXPECT_EQ(anim->GetCurrentStateName(0), "Walk");
-    EXPECT_EQ(anim->GetCurrentStateName(1), "Empty");
-    EXPECT_EQ(anim->GetCurrentStateName(2), "");
+    EXPECT_EQ(anim->CurrentStateName(0), "Walk");
+    EXPECT_EQ(anim->CurrentStateName(1), "Empty");
+    EXPECT_EQ(anim->CurrentStateName(2), "");
     EXPECT_EQ(Shown(), "Walk_0");
-    anim->SetTrigger("Wave");
+    anim->FireTrigger("Wave");
     w.Step();
-    EXPECT_TRUE(anim->IsInState("Wave", 1));
-    EXPECT_TRUE(anim->IsInState("Walk", 0));
+    EXPECT_TRUE(anim->InState("Wave", 1));
+    EXPECT_TRUE(anim->InState("Walk", 0));
     EXPECT_EQ(Shown(), "Wave_0");
     Steps(w, 11);  // the wave's 0.2 s are over
-    EXPECT_TRUE(anim->IsInState("Empty", 1));
+    EXPECT_TRUE(anim->InState("Empty", 1));
     EXPECT_EQ(Shown(), "Walk_0");  // 0.2 s into the 0.2 s walk loop
     EXPECT_TRUE(anim->Play("Wave"));  // found on the layer that has it
-    EXPECT_TRUE(anim->IsInState("Wave", 1));
+    EXPECT_TRUE(anim->InState("Wave", 1));
 
     // On a single layer, a state without frames leaves the last frame showing.
     anim->SetController(&AddController(w, R"({"name": "Fidget", "default": "Empty", "states": [
         {"name": "Empty"}, {"name": "Fidget", "frames": ["Wave_0", "Wave_1"], "frameRate": 10, "next": "Empty"}]})"));
     anim->Play("Fidget");
     Steps(w, 13);
-    EXPECT_TRUE(anim->IsInState("Empty", 0));
+    EXPECT_TRUE(anim->InState("Empty", 0));
     EXPECT_EQ(Shown(), "Wave_1");
 }
 
-TEST_F(AnimatorTest, NewControllerOrReactivationStartsOverAtTheDefaults) {
+TEST_F(AnimationPlayerTest, NewControllerOrReactivationStartsOverAtTheDefaults) {
     AddSprites(w, "Bubble_", 1);
     const auto& bubble = AddController(w, R"({"name": "Bubble", "states": [
         {"name": "Closed", "frames": ["Bubble_0"]}]})");
     anim->SetBool("Sleeping", true);
     w.Step();
-    ASSERT_TRUE(anim->IsInState("Sleep"));
+    ASSERT_TRUE(anim->InState("Sleep"));
     anim->SetController(&bubble);
-    EXPECT_TRUE(anim->IsInState("Closed"));
+    EXPECT_TRUE(anim->InState("Closed"));
     EXPECT_EQ(Shown(), "Bubble_0");  // at once, not at the next frame
     anim->SetController(antController);
-    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_TRUE(anim->InState("Idle"));
     EXPECT_FALSE(anim->GetBool("Sleeping"));
     EXPECT_EQ(Shown(), "Idle_0");
 
     anim->SetBool("Sleeping", true);
     w.Step();
-    ant.SetActive(false);
-    ant.SetActive(true);
-    EXPECT_TRUE(anim->IsInState("Idle"));
+    ant.SetLive(false);
+    ant.SetLive(true);
+    EXPECT_TRUE(anim->InState("Idle"));
     EXPECT_FALSE(anim->GetBool("Sleeping"));
 
     anim->keepStateOnDisable = true;
     anim->SetBool("Sleeping", true);
     w.Step();
-    ant.SetActive(false);
-    ant.SetActive(true);
-    EXPECT_TRUE(anim->IsInState("Sleep"));
+    ant.SetLive(false);
+    ant.SetLive(true);
+    EXPECT_TRUE(anim->InState("Sleep"));
 }
 
-TEST_F(AnimatorTest, UnknownNamesWarnAndChangeNothing) {
+TEST_F(AnimationPlayerTest, UnknownNamesWarnAndChangeNothing) {
     struct Case {
-        std::function<void(Animator&)> call;
+        std::function<void(AnimationPlayer&)> call;
         const char* warning;
     };
     const Case cases[] = {
-        {[](Animator& a) { a.SetTrigger("Nope"); }, "Animator on Ant: no parameter \"Nope\" in controller \"Ant\""},
-        {[](Animator& a) { a.SetTrigger("Sleeping"); }, "parameter \"Sleeping\" is a bool, not a trigger"},
-        {[](Animator& a) { a.SetBool("Jump", true); }, "parameter \"Jump\" is a trigger, not a bool"},
-        {[](Animator& a) { a.SetInteger("Speed", 1); }, "parameter \"Speed\" is a float, not a int"},
-        {[](Animator& a) { a.Play("Nowhere"); }, "no state \"Nowhere\" in controller \"Ant\""},
-        {[](Animator& a) { a.Play("Jump", 3); }, "no state \"Jump\" on layer 3"},
-        {[](Animator& a) {
+        {[](AnimationPlayer& a) { a.FireTrigger("Nope"); }, "AnimationPlayer on Ant: no parameter \"Nope\" in controller \"Ant\""},
+        {[](AnimationPlayer& a) { a.FireTrigger("Sleeping"); }, "parameter \"Sleeping\" is a bool, not a trigger"},
+        {[](AnimationPlayer& a) { a.SetBool("Jump", true); }, "parameter \"Jump\" is a trigger, not a bool"},
+        {[](AnimationPlayer& a) { a.SetInteger("Speed", 1); }, "parameter \"Speed\" is a float, not a int"},
+        {[](AnimationPlayer& a) { a.Play("Nowhere"); }, "no state \"Nowhere\" in controller \"Ant\""},
+        {[](AnimationPlayer& a) { a.Play("Jump", 3); }, "no state \"Jump\" on layer 3"},
+        {[](AnimationPlayer& a) {
              a.SetController(nullptr);
-             a.SetTrigger("Jump");
+             a.FireTrigger("Jump");
          },
-         "Animator on Ant has no controller: cannot set the trigger \"Jump\""},
+         "AnimationPlayer on Ant has no controller: cannot set the trigger \"Jump\""},
     };
     for (auto& c : cases) {
         anim->SetController(antController);
         c.call(*anim);
         EXPECT_TRUE(Logged(w, c.warning)) << c.warning;
         w.Step();
-        EXPECT_EQ(anim->GetCurrentStateName(), anim->GetController() ? "Idle" : "") << c.warning;
+        EXPECT_EQ(anim->CurrentStateName(), anim->GetController() ? "Idle" : "") << c.warning;
     }
     EXPECT_TRUE(TraceTexts(w, "trigger").empty());
 }
 
-TEST_F(AnimatorTest, PlayJumpsAtOnceAndRestartsOnlyWhenGivenATime) {
+TEST_F(AnimationPlayerTest, PlayJumpsAtOnceAndRestartsOnlyWhenGivenATime) {
     EXPECT_TRUE(anim->Play("Jump"));
     EXPECT_EQ(Shown(), "Jump_0");
     Steps(w, 12);
@@ -319,49 +319,49 @@ TEST_F(AnimatorTest, PlayJumpsAtOnceAndRestartsOnlyWhenGivenATime) {
     EXPECT_EQ(Shown(), "Jump_3");
     anim->Play("Jump", 0, 0);
     EXPECT_EQ(Shown(), "Jump_0");
-    EXPECT_FALSE(anim->HasCurrentStateEnded());
+    EXPECT_FALSE(anim->CurrentStateEnded());
     anim->Play("Idle");
     Steps(w, 30);  // 2.5 passes of a 0.2 s loop
-    EXPECT_NEAR(anim->GetNormalizedTime(), 2.5, 1e-9);
+    EXPECT_NEAR(anim->StateProgress(), 2.5, 1e-9);
 }
 
-TEST_F(AnimatorTest, ExitTimeWaitsForItsPointInThePass) {
+TEST_F(AnimationPlayerTest, ExitTimeWaitsForItsPointInThePass) {
     anim->SetController(&AddController(w, R"({"name": "Swing",
       "parameters": [{"name": "Go", "type": "trigger"}],
       "states": [{"name": "Swing", "duration": 1, "loop": true}, {"name": "Done", "duration": 0.5}, {"name": "Rest"}],
       "transitions": [{"from": "Swing", "to": "Done", "conditions": [{"trigger": "Go"}], "exitTime": 0.5},
                       {"from": "Done", "to": "Rest", "exitTime": 1}]})"));
     Steps(w, 36);
-    anim->SetTrigger("Go");  // at 0.6 of the first pass: too late for this one
+    anim->FireTrigger("Go");  // at 0.6 of the first pass: too late for this one
     Steps(w, 54);
-    EXPECT_TRUE(anim->IsInState("Swing"));
-    EXPECT_NEAR(anim->GetNormalizedTime(), 1.5, 1e-9);
+    EXPECT_TRUE(anim->InState("Swing"));
+    EXPECT_NEAR(anim->StateProgress(), 1.5, 1e-9);
     w.Step();
-    EXPECT_TRUE(anim->IsInState("Done"));
+    EXPECT_TRUE(anim->InState("Done"));
     Steps(w, 29);
-    EXPECT_TRUE(anim->HasCurrentStateEnded());
+    EXPECT_TRUE(anim->CurrentStateEnded());
     w.Step();
-    EXPECT_TRUE(anim->IsInState("Rest"));
+    EXPECT_TRUE(anim->InState("Rest"));
 }
 
-TEST_F(AnimatorTest, CurvesDriveTheObjectAndItsChildren) {
+TEST_F(AnimationPlayerTest, CurvesDriveTheObjectAndItsChildren) {
     Object& picture = w.CreateObject("Picture", &ant);
-    picture.AddComponent<SpriteRenderer>();
+    picture.Attach<SpriteRenderer>();
     anim->SetController(&AddController(w, R"({"name": "Grow", "states": [{"name": "Grow", "duration": 0.5, "curves": [
         {"property": "scale", "keys": [{"time": 0, "value": [0, 0]}, {"time": 0.25, "value": [1, 2]}]},
         {"path": "Picture", "property": "alpha", "keys": [{"time": 0.25, "value": 0}, {"time": 0.5, "value": 1}]},
         {"path": "Picture", "property": "active", "keys": [{"time": 0, "value": true}, {"time": 0.4, "value": false}]},
         {"path": "Nobody", "property": "position", "keys": [{"time": 0, "value": [1, 1]}]}]}]})"));
-    EXPECT_EQ(ant.transform.localScale, (Vec3{0, 0, 1}));  // posed at once
+    EXPECT_EQ(ant.transform.scale, (Vec3{0, 0, 1}));  // posed at once
     Steps(w, 6);  // 0.1 s
-    EXPECT_NEAR(ant.transform.localScale.x, 0.4, 1e-5);
-    EXPECT_NEAR(ant.transform.localScale.y, 0.8, 1e-5);
-    EXPECT_EQ(picture.GetComponent<SpriteRenderer>()->color.a, 0);  // held before its first key
+    EXPECT_NEAR(ant.transform.scale.x, 0.4, 1e-5);
+    EXPECT_NEAR(ant.transform.scale.y, 0.8, 1e-5);
+    EXPECT_EQ(picture.Find<SpriteRenderer>()->color.a, 0);  // held before its first key
     Steps(w, 18);  // 0.4 s
-    EXPECT_EQ(ant.transform.localScale, (Vec3{1, 2, 1}));  // held after its last key
-    EXPECT_NEAR(picture.GetComponent<SpriteRenderer>()->color.a, 0.6, 1e-5);
-    EXPECT_FALSE(picture.ActiveSelf());
-    EXPECT_TRUE(Logged(w, "Animator on Ant: no child \"Nobody\" to animate"));
+    EXPECT_EQ(ant.transform.scale, (Vec3{1, 2, 1}));  // held after its last key
+    EXPECT_NEAR(picture.Find<SpriteRenderer>()->color.a, 0.6, 1e-5);
+    EXPECT_FALSE(picture.LiveSelf());
+    EXPECT_TRUE(Logged(w, "AnimationPlayer on Ant: no child \"Nobody\" to animate"));
 }
 
 }  // namespace

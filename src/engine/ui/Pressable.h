@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Graphic.h"
+#include "engine/ui/Visual.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace engine {
@@ -23,23 +23,23 @@ struct EnumNames<Transition> {
 // interactable when its own flag and every canvas group above allow it; a
 // control that is not still takes the pointer (it blocks what lies below) but
 // ignores it.
-class Selectable : public Component, public PointerHandler {
+class Pressable : public Component, public PointerHandler {
 public:
-    static void Describe(TypeBuilder<Selectable>& d) { DescribeSelectable(d); }
+    static void Describe(TypeBuilder<Pressable>& d) { DescribePressable(d); }
     void OnEnable() override;
     void OnDisable() override;
 
     unsigned PointerEvents() const override;
-    void OnPointerEnter(PointerEventData& e) override;
-    void OnPointerExit(PointerEventData& e) override;
-    void OnPointerDown(PointerEventData& e) override;
-    void OnPointerUp(PointerEventData& e) override;
+    void OnHoverIn(PointerEvent& e) override;
+    void OnHoverOut(PointerEvent& e) override;
+    void OnPressed(PointerEvent& e) override;
+    void OnReleased(PointerEvent& e) override;
 
     bool GetInteractable() const { return interactable_; }
     void SetInteractable(bool on);
     bool IsInteractable() const;
-    Graphic* GetTargetGraphic() const;
-    void SetTargetGraphic(Graphic* g);
+    Visual* GetTargetVisual() const;
+    void SetTargetVisual(Visual* g);
     Transition GetTransition() const { return transition_; }
     void SetTransition(Transition t);
     SelectionState GetState() const;
@@ -51,20 +51,20 @@ public:
 
 protected:
     template <class T>
-    static void DescribeSelectable(TypeBuilder<T>& d) {
-        d.Field("interactable", &Selectable::interactable_)
-            .Field("targetGraphic", &Selectable::targetGraphic_)
-            .Field("transition", &Selectable::transition_)
-            .Field("normalColor", &Selectable::normalColor_)
-            .Field("highlightedColor", &Selectable::highlightedColor_)
-            .Field("pressedColor", &Selectable::pressedColor_)
-            .Field("disabledColor", &Selectable::disabledColor_)
-            .Field("colorMultiplier", &Selectable::colorMultiplier_);
+    static void DescribePressable(TypeBuilder<T>& d) {
+        d.Field("interactable", &Pressable::interactable_)
+            .Field("targetVisual", &Pressable::targetVisual_)
+            .Field("transition", &Pressable::transition_)
+            .Field("normalColor", &Pressable::normalColor_)
+            .Field("highlightedColor", &Pressable::highlightedColor_)
+            .Field("pressedColor", &Pressable::pressedColor_)
+            .Field("disabledColor", &Pressable::disabledColor_)
+            .Field("colorMultiplier", &Pressable::colorMultiplier_);
     }
 
 private:
     bool interactable_ = true;
-    Ref<Graphic> targetGraphic_;
+    Ref<Visual> targetVisual_;
     Transition transition_ = Transition::ColorTint;
     Color normalColor_{1, 1, 1, 1};
     Color highlightedColor_{0.96f, 0.96f, 0.96f, 1};

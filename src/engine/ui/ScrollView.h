@@ -8,15 +8,15 @@
 
 namespace engine {
 
-class RectTransform;
+class LayoutRect;
 
-enum class MovementType { Unrestricted, Elastic, Clamped };
+enum class ScrollLimit { Unrestricted, Spring, Clamped };
 
 template <>
-struct EnumNames<MovementType> {
-    static constexpr std::pair<MovementType, const char*> values[] = {{MovementType::Unrestricted, "Unrestricted"},
-                                                                      {MovementType::Elastic, "Elastic"},
-                                                                      {MovementType::Clamped, "Clamped"}};
+struct EnumNames<ScrollLimit> {
+    static constexpr std::pair<ScrollLimit, const char*> values[] = {{ScrollLimit::Unrestricted, "Unrestricted"},
+                                                                      {ScrollLimit::Spring, "Spring"},
+                                                                      {ScrollLimit::Clamped, "Clamped"}};
 };
 
 // A scroll view: a content rectangle moved behind a viewport (by default the
@@ -32,34 +32,34 @@ struct EnumNames<MovementType> {
 // reads 0 or 1 only.
 //
 // After each frame, while it is not dragged: elastic content out of bounds
-// springs back within `elasticity` seconds; otherwise, with inertia, it coasts
+// springs back within `springiness` seconds; otherwise, with inertia, it coasts
 // on its drag velocity, slowing by `decelerationRate` per second; clamped
 // content is kept inside. Unrestricted content stays where it is put. These run
 // on real time, like the pointer. Only the switched-on axes move.
-class ScrollRect : public Component, public PointerHandler {
+class ScrollView : public Component, public PointerHandler {
 public:
-    static void Describe(TypeBuilder<ScrollRect>& d);
+    static void Describe(TypeBuilder<ScrollView>& d);
     void OnDisable() override;
     void OnLateFrame() override;
 
     unsigned PointerEvents() const override;
-    void OnInitializePotentialDrag(PointerEventData& e) override;
-    void OnBeginDrag(PointerEventData& e) override;
-    void OnDrag(PointerEventData& e) override;
-    void OnEndDrag(PointerEventData& e) override;
+    void OnDragMayStart(PointerEvent& e) override;
+    void OnDragStart(PointerEvent& e) override;
+    void OnDragMove(PointerEvent& e) override;
+    void OnDragEnd(PointerEvent& e) override;
 
-    RectTransform* GetContent() const;
-    void SetContent(RectTransform* rt);
-    RectTransform* GetViewport() const;  // the viewport, else this object's rectangle
-    void SetViewport(RectTransform* rt);
+    LayoutRect* GetContent() const;
+    void SetContent(LayoutRect* rt);
+    LayoutRect* GetViewport() const;  // the viewport, else this object's rectangle
+    void SetViewport(LayoutRect* rt);
     bool GetHorizontal() const { return horizontal_; }
     void SetHorizontal(bool on) { horizontal_ = on; }
     bool GetVertical() const { return vertical_; }
     void SetVertical(bool on) { vertical_ = on; }
-    MovementType GetMovementType() const { return movementType_; }
-    void SetMovementType(MovementType m) { movementType_ = m; }
-    float GetElasticity() const { return elasticity_; }
-    void SetElasticity(float s) { elasticity_ = s; }
+    ScrollLimit GetScrollLimit() const { return scrollLimit_; }
+    void SetScrollLimit(ScrollLimit m) { scrollLimit_ = m; }
+    float GetSpringiness() const { return springiness_; }
+    void SetSpringiness(float s) { springiness_ = s; }
     bool GetInertia() const { return inertia_; }
     void SetInertia(bool on) { inertia_ = on; }
     float GetDecelerationRate() const { return decelerationRate_; }
@@ -77,7 +77,7 @@ public:
     bool IsDragging() const { return dragging_; }
 
     // Raised with the normalized position after a frame in which the content moved.
-    UiEvent<Vec2> onValueChanged;
+    UiEvent<Vec2> valueChanged;
 
 private:
     struct Bounds {
@@ -90,12 +90,12 @@ private:
     void SetContentPosition(Vec2 p);
     void SetNormalized(int axis, float v);
 
-    Ref<RectTransform> content_;
-    Ref<RectTransform> viewport_;
+    Ref<LayoutRect> content_;
+    Ref<LayoutRect> viewport_;
     bool horizontal_ = true;
     bool vertical_ = true;
-    MovementType movementType_ = MovementType::Elastic;
-    float elasticity_ = 0.1f;
+    ScrollLimit scrollLimit_ = ScrollLimit::Spring;
+    float springiness_ = 0.1f;
     bool inertia_ = true;
     float decelerationRate_ = 0.135f;
 

@@ -1,4 +1,4 @@
-#include "engine/media/Animator.h"
+#include "engine/media/AnimationPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,29 +15,29 @@ constexpr double kEps = AnimationController::kTimeEpsilon;
 constexpr int kMaxStepsPerFrame = 1000;
 }  // namespace
 
-void Animator::Describe(TypeBuilder<Animator>& d) {
+void AnimationPlayer::Describe(TypeBuilder<AnimationPlayer>& d) {
     d.Order(100)
-        .Field("controller", &Animator::controller_)
-        .Field("speed", &Animator::speed)
-        .Field("keepStateOnDisable", &Animator::keepStateOnDisable)
-        .Field("unscaledTime", &Animator::unscaledTime)
-        .Handler("SetTrigger", &Animator::SetTrigger)
-        .Handler("ResetTrigger", &Animator::ResetTrigger);
+        .Field("controller", &AnimationPlayer::controller_)
+        .Field("speed", &AnimationPlayer::speed)
+        .Field("keepStateOnDisable", &AnimationPlayer::keepStateOnDisable)
+        .Field("useRealTime", &AnimationPlayer::useRealTime)
+        .Handler("FireTrigger", &AnimationPlayer::FireTrigger)
+        .Handler("ClearTrigger", &AnimationPlayer::ClearTrigger);
 }
 
 // ---------------------------------------------------------------- set-up
 
-void Animator::SetController(const AnimationController* controller) {
+void AnimationPlayer::SetController(const AnimationController* controller) {
     controller_ = controller;
     ResetToDefaults();
     ShowFrame();
 }
 
-void Animator::EnsureInit() const {
+void AnimationPlayer::EnsureInit() const {
     if (initFor_ != controller_) ResetToDefaults();
 }
 
-void Animator::ResetToDefaults() const {
+void AnimationPlayer::ResetToDefaults() const {
     initFor_ = controller_;
     ++generation_;
     params_.clear();
@@ -49,12 +49,12 @@ void Animator::ResetToDefaults() const {
     std::string missing;
     if (!controller_->ResolveSprites(GetWorld().Assets(), &missing) && !warnedMissing_) {
         warnedMissing_ = true;
-        GetLog().Warning("Animator on " + GetObject().Name() + ": controller \"" + controller_->name + "\": " + missing +
+        GetLog().Warning("AnimationPlayer on " + GetObject().Name() + ": controller \"" + controller_->name + "\": " + missing +
                          " is not a sprite");
     }
 }
 
-void Animator::Enter(size_t layer, int state, double normalizedTime) const {
+void AnimationPlayer::Enter(size_t layer, int state, double normalizedTime) const {
     const Ctl::State& s = controller_->layers[layer].states[state];
     LayerRun& run = layers_[layer];
     run.state = state;
@@ -66,90 +66,90 @@ void Animator::Enter(size_t layer, int state, double normalizedTime) const {
     if (s.loop && run.time + kEps >= s.length) run.time = 0;
 }
 
-void Animator::OnEnable() {
+void AnimationPlayer::OnEnable() {
     EnsureInit();
     ShowFrame();
 }
 
-void Animator::OnDisable() {
+void AnimationPlayer::OnDisable() {
     if (!keepStateOnDisable) ResetToDefaults();
 }
 
 // ---------------------------------------------------------------- parameters
 
-int Animator::Param(const std::string& name, Ctl::ParamType type, const char* what, bool triggerReadsAsBool) const {
+int AnimationPlayer::Param(const std::string& name, Ctl::ParamType type, const char* what, bool triggerReadsAsBool) const {
     EnsureInit();
     if (!controller_) {
-        GetLog().Warning("Animator on " + GetObject().Name() + " has no controller: cannot " + what + " \"" + name + "\"");
+        GetLog().Warning("AnimationPlayer on " + GetObject().Name() + " has no controller: cannot " + what + " \"" + name + "\"");
         return -1;
     }
     int i = controller_->FindParameter(name);
     if (i < 0) {
-        GetLog().Warning("Animator on " + GetObject().Name() + ": no parameter \"" + name + "\" in controller \"" +
+        GetLog().Warning("AnimationPlayer on " + GetObject().Name() + ": no parameter \"" + name + "\" in controller \"" +
                          controller_->name + "\"");
         return -1;
     }
     Ctl::ParamType actual = controller_->parameters[i].type;
     if (actual != type && !(triggerReadsAsBool && actual == Ctl::ParamType::Trigger)) {
-        GetLog().Warning("Animator on " + GetObject().Name() + ": parameter \"" + name + "\" is a " +
+        GetLog().Warning("AnimationPlayer on " + GetObject().Name() + ": parameter \"" + name + "\" is a " +
                          Ctl::ParamTypeName(actual) + ", not a " + Ctl::ParamTypeName(type));
         return -1;
     }
     return i;
 }
 
-void Animator::SetTrigger(const std::string& name) {
+void AnimationPlayer::FireTrigger(const std::string& name) {
     int i = Param(name, Ctl::ParamType::Trigger, "set the trigger");
     if (i < 0) return;
     params_[i] = 1;
     GetWorld().GetTrace().Add("trigger " + name + " on " + GetObject().Name());
 }
 
-void Animator::ResetTrigger(const std::string& name) {
+void AnimationPlayer::ClearTrigger(const std::string& name) {
     int i = Param(name, Ctl::ParamType::Trigger, "reset the trigger");
     if (i >= 0) params_[i] = 0;
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
+void AnimationPlayer::SetBool(const std::string& name, bool value) {
     int i = Param(name, Ctl::ParamType::Bool, "set the bool");
     if (i >= 0) params_[i] = value ? 1 : 0;
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool AnimationPlayer::GetBool(const std::string& name) const {
     int i = Param(name, Ctl::ParamType::Bool, "read the bool", true);
     return i >= 0 && params_[i] != 0;
 }
 
-void Animator::SetInteger(const std::string& name, int value) {
+void AnimationPlayer::SetInteger(const std::string& name, int value) {
     int i = Param(name, Ctl::ParamType::Int, "set the int");
     if (i >= 0) params_[i] = value;
 }
 
-int Animator::GetInteger(const std::string& name) const {
+int AnimationPlayer::GetInteger(const std::string& name) const {
     int i = Param(name, Ctl::ParamType::Int, "read the int");
     return i >= 0 ? static_cast<int>(params_[i]) : 0;
 }
 
-void Animator::SetFloat(const std::string& name, float value) {
+void AnimationPlayer::SetFloat(const std::string& name, float value) {
     int i = Param(name, Ctl::ParamType::Float, "set the float");
     if (i >= 0) params_[i] = value;
 }
 
-float Animator::GetFloat(const std::string& name) const {
+float AnimationPlayer::GetFloat(const std::string& name) const {
     int i = Param(name, Ctl::ParamType::Float, "read the float");
     return i >= 0 ? static_cast<float>(params_[i]) : 0.f;
 }
 
-bool Animator::HasParameter(const std::string& name) const {
+bool AnimationPlayer::HasParameter(const std::string& name) const {
     return controller_ && controller_->FindParameter(name) >= 0;
 }
 
 // ---------------------------------------------------------------- states
 
-bool Animator::Play(const std::string& state, int layer, double normalizedTime) {
+bool AnimationPlayer::Play(const std::string& state, int layer, double normalizedTime) {
     EnsureInit();
     if (!controller_) {
-        GetLog().Warning("Animator on " + GetObject().Name() + " has no controller: cannot play \"" + state + "\"");
+        GetLog().Warning("AnimationPlayer on " + GetObject().Name() + " has no controller: cannot play \"" + state + "\"");
         return false;
     }
     int li = -1, si = -1;
@@ -163,7 +163,7 @@ bool Animator::Play(const std::string& state, int layer, double normalizedTime) 
         si = controller_->layers[li].FindState(state);
     }
     if (si < 0) {
-        GetLog().Warning("Animator on " + GetObject().Name() + ": no state \"" + state + "\"" +
+        GetLog().Warning("AnimationPlayer on " + GetObject().Name() + ": no state \"" + state + "\"" +
                          (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()) + " in controller \"" +
                          controller_->name + "\"");
         return false;
@@ -177,37 +177,37 @@ bool Animator::Play(const std::string& state, int layer, double normalizedTime) 
     return true;
 }
 
-bool Animator::HasState(const std::string& state, int layer) const {
+bool AnimationPlayer::HasState(const std::string& state, int layer) const {
     if (!controller_) return false;
     for (int i = 0; i < LayerCount(); ++i)
         if ((layer < 0 || layer == i) && controller_->layers[i].FindState(state) >= 0) return true;
     return false;
 }
 
-int Animator::LayerCount() const { return controller_ ? static_cast<int>(controller_->layers.size()) : 0; }
+int AnimationPlayer::LayerCount() const { return controller_ ? static_cast<int>(controller_->layers.size()) : 0; }
 
-const AnimationController::State* Animator::Current(int layer) const {
+const AnimationController::State* AnimationPlayer::Current(int layer) const {
     EnsureInit();
     if (!controller_ || layer < 0 || layer >= LayerCount()) return nullptr;
     return &controller_->layers[layer].states[layers_[layer].state];
 }
 
-std::string Animator::GetCurrentStateName(int layer) const {
+std::string AnimationPlayer::CurrentStateName(int layer) const {
     auto* s = Current(layer);
     return s ? s->name : std::string();
 }
 
-std::string Animator::GetCurrentStateTag(int layer) const {
+std::string AnimationPlayer::GetCurrentStateTag(int layer) const {
     auto* s = Current(layer);
     return s ? s->tag : std::string();
 }
 
-bool Animator::IsInState(const std::string& state, int layer) const {
+bool AnimationPlayer::InState(const std::string& state, int layer) const {
     auto* s = Current(layer);
     return s && s->name == state;
 }
 
-double Animator::GetNormalizedTime(int layer) const {
+double AnimationPlayer::StateProgress(int layer) const {
     auto* s = Current(layer);
     if (!s) return 0;
     const LayerRun& run = layers_[layer];
@@ -216,30 +216,30 @@ double Animator::GetNormalizedTime(int layer) const {
     return run.passes + run.time / s->length;
 }
 
-bool Animator::HasCurrentStateEnded(int layer) const {
+bool AnimationPlayer::CurrentStateEnded(int layer) const {
     auto* s = Current(layer);
     return s && layers_[layer].ended;
 }
 
-int Animator::GetCurrentFrame(int layer) const {
+int AnimationPlayer::GetCurrentFrame(int layer) const {
     auto* s = Current(layer);
     return s ? s->FrameAt(layers_[layer].time) : -1;
 }
 
-double Animator::GetCurrentStateLength(int layer) const {
+double AnimationPlayer::GetCurrentStateLength(int layer) const {
     auto* s = Current(layer);
     return s ? s->length : 0;
 }
 
 // ---------------------------------------------------------------- frame
 
-double Animator::StateSpeed(const Ctl::State& s) const {
+double AnimationPlayer::StateSpeed(const Ctl::State& s) const {
     double v = s.speed;
     if (s.speedParameter >= 0) v *= params_[s.speedParameter];
     return std::max(0.0, v);
 }
 
-bool Animator::ConditionHolds(const Ctl::Condition& c) const {
+bool AnimationPlayer::ConditionHolds(const Ctl::Condition& c) const {
     const double v = params_[c.parameter];
     switch (c.mode) {
         case Ctl::Condition::Mode::Trigger:
@@ -253,11 +253,11 @@ bool Animator::ConditionHolds(const Ctl::Condition& c) const {
     return false;
 }
 
-bool Animator::TryTransitions(size_t layer) {
+bool AnimationPlayer::TryTransitions(size_t layer) {
     const Ctl::Layer& L = controller_->layers[layer];
     LayerRun& run = layers_[layer];
     const Ctl::State& cur = L.states[run.state];
-    const double n = GetNormalizedTime(static_cast<int>(layer));
+    const double n = StateProgress(static_cast<int>(layer));
     for (auto& t : L.transitions) {
         if (t.from >= 0 && t.from != run.state) continue;
         if (t.from < 0 && t.to == run.state && !t.canTransitionToSelf) continue;
@@ -284,18 +284,18 @@ bool Animator::TryTransitions(size_t layer) {
     return false;
 }
 
-bool Animator::FireEvents(const Ctl::State& s, double from, double to, bool fromInclusive, uint64_t generation) {
+bool AnimationPlayer::FireEvents(const Ctl::State& s, double from, double to, bool fromInclusive, uint64_t generation) {
     for (auto& ev : s.events) {
         const bool after = fromInclusive ? ev.time >= from - kEps : ev.time > from + kEps;
         if (!after || ev.time > to + kEps) continue;
-        GetObject().SendMessage(ev.handler, ev.arg);
+        GetObject().CallHandler(ev.handler, ev.arg);
         // A handler may play another state, swap the controller or switch us off.
-        if (generation_ != generation || IsDestroyed() || !IsActiveAndEnabled()) return false;
+        if (generation_ != generation || IsDestroyed() || !IsLiveAndEnabled()) return false;
     }
     return true;
 }
 
-void Animator::Advance(size_t layer, double dt, uint64_t generation) {
+void AnimationPlayer::Advance(size_t layer, double dt, uint64_t generation) {
     const Ctl::Layer& L = controller_->layers[layer];
     double remaining = dt;  // animator time still to spend, before state speed
     for (int step = 0; step < kMaxStepsPerFrame; ++step) {
@@ -334,28 +334,28 @@ void Animator::Advance(size_t layer, double dt, uint64_t generation) {
     }
 }
 
-void Animator::OnFrame() {
+void AnimationPlayer::OnFrame() {
     EnsureInit();
     if (!controller_) return;
     const Time& time = GetWorld().GetTime();
-    const double dt = (unscaledTime ? time.unscaledDeltaTime : time.deltaTime) * std::max(0.f, speed);
+    const double dt = (useRealTime ? time.realStep : time.step) * std::max(0.f, speed);
     const uint64_t generation = generation_;
     for (size_t i = 0; i < layers_.size(); ++i) {
         TryTransitions(i);
         Advance(i, dt, generation);
-        if (generation_ != generation || IsDestroyed() || !IsActiveAndEnabled()) return;
+        if (generation_ != generation || IsDestroyed() || !IsLiveAndEnabled()) return;
     }
     ShowFrame();
 }
 
-void Animator::ShowFrame() {
+void AnimationPlayer::ShowFrame() {
     if (!controller_ || IsDestroyed()) return;
     // The highest layer that has frames in its current state draws; a state
     // without frames (an "Empty" one) lets the layers below show through.
     for (int i = LayerCount() - 1; i >= 0; --i) {
         const Ctl::State& s = controller_->layers[i].states[layers_[i].state];
         if (s.frames.empty()) continue;
-        if (auto* r = GetObject().GetComponent<SpriteRenderer>()) {
+        if (auto* r = GetObject().Find<SpriteRenderer>()) {
             int f = s.FrameAt(layers_[i].time);
             if (s.sprites.size() != s.frames.size()) s.sprites.resize(s.frames.size(), nullptr);
             if (!s.sprites[f]) s.sprites[f] = GetWorld().Assets().Find<Sprite>(s.frames[f]);
@@ -370,12 +370,12 @@ void Animator::ShowFrame() {
     }
 }
 
-void Animator::ApplyCurve(const Ctl::Curve& c, double t) {
+void AnimationPlayer::ApplyCurve(const Ctl::Curve& c, double t) {
     Object* target = c.path.empty() ? &GetObject() : GetObject().FindChild(c.path);
     if (!target) {
         if (!warnedCurve_) {
             warnedCurve_ = true;
-            GetLog().Warning("Animator on " + GetObject().Name() + ": no child \"" + c.path + "\" to animate");
+            GetLog().Warning("AnimationPlayer on " + GetObject().Name() + ": no child \"" + c.path + "\" to animate");
         }
         return;
     }
@@ -383,12 +383,12 @@ void Animator::ApplyCurve(const Ctl::Curve& c, double t) {
     c.Sample(t, v);
     using P = Ctl::Curve::Property;
     switch (c.property) {
-        case P::Scale: target->transform.localScale = {v[0], v[1], v[2]}; break;
-        case P::Position: target->transform.localPosition = {v[0], v[1], v[2]}; break;
-        case P::Rotation: target->transform.localRotation = {v[0], v[1], v[2]}; break;
+        case P::Scale: target->transform.scale = {v[0], v[1], v[2]}; break;
+        case P::Position: target->transform.position = {v[0], v[1], v[2]}; break;
+        case P::Rotation: target->transform.rotation = {v[0], v[1], v[2]}; break;
         case P::Color:
         case P::Alpha:
-            if (auto* r = target->GetComponent<SpriteRenderer>()) {
+            if (auto* r = target->Find<SpriteRenderer>()) {
                 if (c.property == P::Color)
                     r->color = {v[0], v[1], v[2], v[3]};
                 else
@@ -397,7 +397,7 @@ void Animator::ApplyCurve(const Ctl::Curve& c, double t) {
             break;
         case P::Active:
             // Switching off our own object would also switch off this animator.
-            if (target != &GetObject()) target->SetActive(v[0] != 0);
+            if (target != &GetObject()) target->SetLive(v[0] != 0);
             break;
     }
 }
