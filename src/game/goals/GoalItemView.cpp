@@ -35,8 +35,8 @@ void SetPicture(const engine::Ref<engine::Image>& image, const engine::Sprite* s
 }
 
 // The goal's picture, when the panel has one for that number.
-const engine::Sprite* PictureOf(int goalIndex) {
-    GoalsPanel* panel = GoalsPanel::Instance();
+const engine::Sprite* PictureOf(engine::World& world, int goalIndex) {
+    GoalsPanel* panel = GoalsPanel::Instance(world);
     if (!panel || goalIndex < 0 || static_cast<size_t>(goalIndex) >= panel->itemSprites.size()) return nullptr;
     return panel->itemSprites[static_cast<size_t>(goalIndex)];
 }
@@ -64,17 +64,17 @@ void GoalItemView::Describe(engine::TypeBuilder<GoalItemView>& d) {
 
 bool GoalItemView::IsLocked() const {
     if (goalItemType != GoalItemType::Regular) return false;
-    const int current = GoalsPanel::CurrentGoalIndex();
-    return index > current || (index == current && !GoalsPanel::HasActiveGoal());
+    const int current = GoalsPanel::CurrentGoalIndex(GetWorld());
+    return index > current || (index == current && !GoalsPanel::HasActiveGoal(GetWorld()));
 }
 
 bool GoalItemView::IsReady() const {
-    return goalItemType == GoalItemType::Regular && index == GoalsPanel::CurrentGoalIndex() &&
-           GoalsPanel::HasActiveGoal();
+    return goalItemType == GoalItemType::Regular && index == GoalsPanel::CurrentGoalIndex(GetWorld()) &&
+           GoalsPanel::HasActiveGoal(GetWorld());
 }
 
 bool GoalItemView::IsDone() const {
-    return goalItemType == GoalItemType::Regular && index < GoalsPanel::CurrentGoalIndex();
+    return goalItemType == GoalItemType::Regular && index < GoalsPanel::CurrentGoalIndex(GetWorld());
 }
 
 void GoalItemView::OnCreate() {
@@ -88,8 +88,9 @@ void GoalItemView::OnCreate() {
         });
     }
     Init();
-    if (GoalsPanel* panel = GoalsPanel::Instance())
-        panel->onGoalStartShowing.AddOwned(this, [this](int n) { OnOtherGoalShowing(n); });
+    // Heard also while the strip is put away, for as long as the card lives.
+    if (GoalsPanel* panel = GoalsPanel::Instance(GetWorld()))
+        panel->onGoalStartShowing().AddOwned(this, [this](int n) { OnOtherGoalShowing(n); });
 }
 
 void GoalItemView::OnEnable() { Hide(true, false); }
@@ -111,7 +112,7 @@ void GoalItemView::Init() {
     SetLive(failStateView, false);
     RefreshStateParent();
 
-    if (const engine::Sprite* picture = PictureOf(index)) SetPicture(itemViewDataImage, picture);
+    if (const engine::Sprite* picture = PictureOf(GetWorld(), index)) SetPicture(itemViewDataImage, picture);
     SetLiveOf(lockedDataImage, IsLocked());
 }
 
@@ -134,7 +135,7 @@ void GoalItemView::Show(bool immediately, bool anyway) {
         // Nothing of the card runs any more, so it is free again.
         isProcessing_ = false;
     }
-    if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalStartShowing.Raise(index);
+    if (GoalsPanel* panel = GoalsPanel::Instance(GetWorld())) panel->onGoalStartShowing().Raise(index);
     if (IsLocked()) return;
     if (immediately || !GetObject().LiveInTree())
         FinishExpand(true);
@@ -167,7 +168,7 @@ engine::Routine GoalItemView::ExpandRoutine(bool immediately, bool shouldAffectA
             const engine::Vec2 size = rect->GetSize();
             rect->SetSize({engine::Lerp(size.x, openedSize.x, t), engine::Lerp(size.y, openedSize.y, t)});
             if (shouldAffectAnotherGoals)
-                if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalProcessingShowing.Raise(index);
+                if (GoalsPanel* panel = GoalsPanel::Instance(world)) panel->onGoalProcessingShowing().Raise(index);
             co_await engine::NextFrame();
         }
     }
@@ -176,7 +177,7 @@ engine::Routine GoalItemView::ExpandRoutine(bool immediately, bool shouldAffectA
 
 void GoalItemView::FinishExpand(bool shouldAffectAnotherGoals) {
     if (shouldAffectAnotherGoals)
-        if (GoalsPanel* panel = GoalsPanel::Instance()) panel->onGoalProcessingShowing.Raise(index);
+        if (GoalsPanel* panel = GoalsPanel::Instance(GetWorld())) panel->onGoalProcessingShowing().Raise(index);
     if (engine::LayoutRect* rect = itemRect.Get()) rect->SetSize(openedSize);
     isOpened_ = true;
     isProcessing_ = false;
@@ -214,7 +215,7 @@ void GoalItemView::InitCompletedGoal(int goalIndex, bool isFinalGoal, bool prepa
     SetLive(failStateView, false);
     RefreshStateParent();
 
-    if (const engine::Sprite* picture = PictureOf(goalIndex)) {
+    if (const engine::Sprite* picture = PictureOf(GetWorld(), goalIndex)) {
         SetPicture(itemViewDataImage, picture);
         SetPicture(itemViewFinalDataImage, picture);
     }
@@ -226,9 +227,9 @@ void GoalItemView::InitCompletedGoal(int goalIndex, bool isFinalGoal, bool prepa
 
     if (engine::Text* text = dataText.Get()) {
         const std::string key = "Goal" + std::to_string(goalIndex);
-        if (LocalizationManager* lm = LocalizationManager::instance()) {
+        if (LocalizationManager* lm = LocalizationManager::InstanceIfAny(GetWorld())) {
             text->SetText(lm->GetLocalizedString(key));
-            if (const engine::Font* font = lm->GetFont(key, settings::LanguageIndex(), false, true))
+            if (const engine::Font* font = lm->GetFont(key, settings::LanguageIndex(GetWorld()), false, true))
                 text->SetFont(font);
         }
     }
@@ -250,7 +251,7 @@ engine::Routine GoalItemView::ScaleTo(engine::Ref<engine::Object> target, engine
         if (engine::Object* o = target.Get()) o->transform.scale = v;
         if (engine::Object* o = twin.Get()) o->transform.scale = v;
     };
-    engine::Routine lerp = Utils::Lerp(from, {to, to, to}, duration, std::move(set), nullptr);
+    engine::Routine lerp = Utils::Lerp(GetWorld(), from, {to, to, to}, duration, std::move(set), nullptr);
     co_await lerp;
 }
 
@@ -263,7 +264,7 @@ engine::Routine GoalItemView::MoveTo(engine::Vec3 to, float duration) {
         o->transform.position = v;
         if (auto* rt = o->Find<engine::LayoutRect>()) rt->Sync();
     };
-    engine::Routine lerp = Utils::Lerp(from, to, duration, std::move(set), nullptr);
+    engine::Routine lerp = Utils::Lerp(GetWorld(), from, to, duration, std::move(set), nullptr);
     co_await lerp;
 }
 
@@ -284,7 +285,7 @@ engine::Routine GoalItemView::CompleteRoutine(bool isFailed) {
     StartRoutine(ScaleTo(doneStateView, failStateView, ScaleMax, ScaleDuration));
     co_await engine::Seconds(ScaleDuration - BadgeStagger);
 
-    if (GoalsPanel* panel = GoalsPanel::Instance())
+    if (GoalsPanel* panel = GoalsPanel::Instance(GetWorld()))
         panel->PlaySound(isFailed ? GoalsPanel::SoundEvent::GoalFailed : GoalsPanel::SoundEvent::GoalDone);
     StartRoutine(ScaleTo(stateParent, {}, ScaleRegular, SettleDuration));
     co_await engine::Seconds(BadgeStagger);
@@ -304,7 +305,7 @@ engine::Routine GoalItemView::StartGoalRoutine(bool isReady) {
     engine::Routine zoom = ScaleTo(self, {}, ScaleMax, ScaleDuration);
     co_await zoom;
 
-    if (GoalsPanel* panel = GoalsPanel::Instance()) panel->PlaySound(GoalsPanel::SoundEvent::GoalAppear);
+    if (GoalsPanel* panel = GoalsPanel::Instance(GetWorld())) panel->PlaySound(GoalsPanel::SoundEvent::GoalAppear);
     engine::Routine settle = ScaleTo(self, {}, ScaleRegular, SettleDuration);
     co_await settle;
 
@@ -327,7 +328,7 @@ engine::Routine GoalItemView::StartGoalRoutine(bool isReady) {
     engine::Routine badgeSettle = ScaleTo(readyStateView, lockedStateView, ScaleRegular, SettleDuration);
     co_await badgeSettle;
 
-    if (GoalsPanel* panel = GoalsPanel::Instance()) panel->PlaySound(GoalsPanel::SoundEvent::GoalNew);
+    if (GoalsPanel* panel = GoalsPanel::Instance(GetWorld())) panel->PlaySound(GoalsPanel::SoundEvent::GoalNew);
     co_await engine::Seconds(0.2);
 
     engine::Routine rest = ExpandHoldAndSlideOff(isReady ? 2 : 3);

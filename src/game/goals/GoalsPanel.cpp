@@ -15,7 +15,6 @@
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/ScrollView.h"
 #include "game/goals/GoalItemView.h"
-#include "game/media/CustomVideoPlayer.h"
 #include "game/shell/AutoSave.h"
 #include "game/shell/PausePanel.h"
 #include "game/shell/PlayerSettings.h"
@@ -74,10 +73,13 @@ void GoalsPanel::Describe(engine::TypeBuilder<GoalsPanel>& d) {
         .HandlerFn("Show", engine::ArgKind::None, [](GoalsPanel& p, const engine::HandlerArg&) { p.Show(true); });
 }
 
-int GoalsPanel::CurrentGoalIndex() { return engine::World::Current()->Prefs().GetInt(keys::CurrentGoalIndex, 0); }
-void GoalsPanel::SetCurrentGoalIndex(int v) { engine::World::Current()->Prefs().SetInt(keys::CurrentGoalIndex, v); }
-bool GoalsPanel::HasActiveGoal() { return GetFlag(keys::HasActiveGoal, false); }
-void GoalsPanel::SetHasActiveGoal(bool v) { SetFlag(keys::HasActiveGoal, v); }
+int GoalsPanel::CurrentGoalIndex(engine::World& world) { return world.Prefs().GetInt(keys::CurrentGoalIndex, 0); }
+void GoalsPanel::SetCurrentGoalIndex(engine::World& world, int v) { world.Prefs().SetInt(keys::CurrentGoalIndex, v); }
+bool GoalsPanel::HasActiveGoal(engine::World& world) { return GetFlag(world, keys::HasActiveGoal, false); }
+void GoalsPanel::SetHasActiveGoal(engine::World& world, bool v) { SetFlag(world, keys::HasActiveGoal, v); }
+
+GameEvent<int>& GoalsPanel::onGoalStartShowing() const { return GameEvents::Of(GetWorld()).goalCardShowing; }
+GameEvent<int>& GoalsPanel::onGoalProcessingShowing() const { return GameEvents::Of(GetWorld()).goalCardExpanding; }
 
 void GoalsPanel::OnCreate() {
     engine::World& world = GetWorld();
@@ -92,7 +94,7 @@ void GoalsPanel::OnCreate() {
 
     if (engine::Button* b = showGoalsButton.Get())
         b->clicked.Listen(this, [this] {
-            PausePanel* menu = PausePanel::Instance();
+            PausePanel* menu = PausePanel::Instance(GetWorld());
             if (!menu) return;
             if (menu->CanBeOpened())
                 Show(true);
@@ -118,6 +120,11 @@ void GoalsPanel::OnCreate() {
 
     world.ActiveSceneChanged().AddOwned(
         this, [this](const engine::SceneRef&, const engine::SceneRef& next) { OnActiveSceneChanged(next.name); });
+    GameEvents& events = GameEvents::Of(world);
+    events.goalsPanelVisible.Provide(*this, [this] { return IsVisible(); });
+    events.menuPanelShown.Subscribe(*this, [this](bool shown) { OnMenuPanelShown(shown); });
+    events.videoCutscene.Subscribe(*this, [this](bool state) { OnVideoCutsceneSceneChanged(state); });
+    events.goalProgressReplaced.Subscribe(*this, [this] { InitItems(); });
 
     adventure::Framework::Of(world).SetGlobal(GlobalVariableId, false);
     if (engine::Object* o = completePanel.Get()) o->SetLive(false);
@@ -127,24 +134,16 @@ void GoalsPanel::OnCreate() {
 
 void GoalsPanel::OnEnable() {
     if (duplicate_) return;
-    auto& videoEvent = CustomVideoPlayer::OnVideoCutsceneStateChanged(GetWorld());
-    if (videoListener_) videoEvent.Remove(videoListener_);
-    videoListener_ = videoEvent.AddOwned(this, [this](bool state) { OnVideoCutsceneSceneChanged(state); });
     // Once: a second enable must not make the strip follow twice as fast.
-    if (followListener_) onGoalProcessingShowing.Remove(followListener_);
-    followListener_ = onGoalProcessingShowing.AddOwned(this, [this](int n) { OnItemProcessingShowing(n); });
-}
-
-void GoalsPanel::OnDisable() {
-    if (videoListener_) CustomVideoPlayer::OnVideoCutsceneStateChanged(GetWorld()).Remove(videoListener_);
-    videoListener_ = 0;
+    if (followListener_) onGoalProcessingShowing().Remove(followListener_);
+    followListener_ = onGoalProcessingShowing().AddOwned(this, [this](int n) { OnItemProcessingShowing(n); });
 }
 
 void GoalsPanel::OnFrame() {
     if (duplicate_) return;
     auto& fw = adventure::Framework::Of(GetWorld());
     // A tap on the list is the list's, not a walk order for the ant.
-    if (IsVisible() && Utils::IsPointerOverUIObject()) {
+    if (IsVisible() && Utils::IsPointerOverUIObject(GetWorld())) {
         fw.DiscardClick();
         fw.DiscardMouseClick();
     }
@@ -153,9 +152,15 @@ void GoalsPanel::OnFrame() {
     if (!isProcessing_)
         if (engine::LayoutRect* rt = ButtonRect(); rt && rt->GetAnchorOffset().x > 0) {
             float x = ShowButtonOffset;
-            if (GetWorld().GetScreen().orientation == engine::Orientation::LandscapeLeft) x += Utils::GetNotchSize();
+            if (GetWorld().GetScreen().orientation == engine::Orientation::LandscapeLeft)
+                x += Utils::GetNotchSize(GetWorld());
             rt->SetAnchorOffset({x, 0});
         }
+}
+
+void GoalsPanel::OnMenuPanelShown(bool shown) {
+    StartRoutine(SetContentState(!shown, 0));
+    Hide();
 }
 
 void GoalsPanel::OnActiveSceneChanged(const std::string& newScene) {
@@ -178,8 +183,8 @@ bool GoalsPanel::UpdateCurrentGoalIndex() {
         minimum = fw.GetLocalById(FirstGoalLocalId).value_or(false) ? 1 : 0;
     else if (scene.find(scenes::LocationMark) != std::string::npos)
         minimum = 3;
-    if (CurrentGoalIndex() >= minimum) return false;
-    SetCurrentGoalIndex(minimum);
+    if (CurrentGoalIndex(world) >= minimum) return false;
+    SetCurrentGoalIndex(world, minimum);
     InitItems();
     return true;
 }
@@ -201,7 +206,7 @@ engine::Image* GoalsPanel::ButtonImage() const {
 
 engine::LayoutRect* GoalsPanel::ButtonRect() const { return showButtonRect_.Get(); }
 
-float GoalsPanel::ClosedButtonOffset() const { return ShowButtonOffset + Utils::GetNotchSize(); }
+float GoalsPanel::ClosedButtonOffset() const { return ShowButtonOffset + Utils::GetNotchSize(GetWorld()); }
 
 bool GoalsPanel::IsVisible() {
     engine::Object* overlay = completePanel.Get();
@@ -243,7 +248,7 @@ engine::Routine GoalsPanel::ShowRoutine(bool isUserAction) {
     // switching it on collapses every card, which would undo the expansion.
     if (engine::LayoutRect* c = content.Get()) c->GetObject().SetLive(true);
     if (isUserAction)
-        if (GoalItemView* item = Item(CurrentGoalIndex())) item->Show(false, true);
+        if (GoalItemView* item = Item(CurrentGoalIndex(world))) item->Show(false, true);
 
     if (engine::Image* bg = background.Get()) {
         bg->SetEnabled(true);
@@ -262,7 +267,7 @@ engine::Routine GoalsPanel::ShowRoutine(bool isUserAction) {
 
     PlaySound(SoundEvent::GoalPanelState);
 
-    if (const std::optional<engine::Vec2> target = ScrollTarget(CurrentGoalIndex())) {
+    if (const std::optional<engine::Vec2> target = ScrollTarget(CurrentGoalIndex(world))) {
         const engine::Vec2 to = *target;
         for (;;) {
             engine::ScrollView* s = scrollRect.Get();
@@ -345,7 +350,7 @@ engine::Routine GoalsPanel::SetContentState(bool state, float delay) {
     }
     engine::World& world = GetWorld();
     const bool inLocation = world.ActiveSceneName().find(scenes::LocationMark) != std::string::npos;
-    const bool show = state && inLocation && (CurrentGoalIndex() > 0 || HasActiveGoal()) &&
+    const bool show = state && inLocation && (CurrentGoalIndex(world) > 0 || HasActiveGoal(world)) &&
                       adventure::Framework::Of(world).GetGlobal(GlobalVariableActivatedId);
     if (engine::Image* image = ButtonImage()) image->SetEnabled(show);
     Hide();
@@ -373,13 +378,13 @@ void GoalsPanel::PlaySound(SoundEvent soundEvent) {
                            [soundEvent](const GoalSound& s) { return s.soundEvent == soundEvent; });
     engine::AudioSource* source = audioSource.Get();
     if (it == sounds.end() || !source || !it->audioClip) return;
-    source->volume = it->volume * settings::SFXVolume();
+    source->volume = it->volume * settings::SFXVolume(GetWorld());
     source->PlayOnce(it->audioClip);
 }
 
 void GoalsPanel::CompleteGoal(int goalIndex) {
-    const bool proceed =
-        goalIndex == CurrentGoalIndex() || (UpdateCurrentGoalIndex() && goalIndex == CurrentGoalIndex());
+    const bool proceed = goalIndex == CurrentGoalIndex(GetWorld()) ||
+                         (UpdateCurrentGoalIndex() && goalIndex == CurrentGoalIndex(GetWorld()));
     if (!proceed) return;
     InitItems();
     StartRoutine(CompleteGoalRoutine(goalIndex));
@@ -399,6 +404,7 @@ engine::Routine GoalsPanel::CompleteGoalRoutine(int goalIndex) {
     const bool failed = goalIndex > 9;
     if (GoalItemView* card = completedGoalItem.Get()) card->InitCompletedGoal(goalIndex, failed, false);
     if (engine::Object* o = completePanel.Get()) o->SetLive(true);
+    GameEvents::Of(GetWorld()).goalPresentation.Raise(true);
     Presenting(goalIndex, failed ? "failed" : "done");
     if (GoalItemView* card = completedGoalItem.Get()) {
         engine::Routine presentation = card->CompleteRoutine(failed);
@@ -406,7 +412,7 @@ engine::Routine GoalsPanel::CompleteGoalRoutine(int goalIndex) {
     }
 
     const int next = goalIndex + 1;
-    SetCurrentGoalIndex(next);
+    SetCurrentGoalIndex(GetWorld(), next);
     Presenting(next, "ready");
     if (GoalItemView* card = completedGoalItem.Get()) {
         card->InitCompletedGoal(next, next > 9, false);
@@ -425,7 +431,7 @@ void GoalsPanel::StartGoal(int goalIndex) {
 
 engine::Routine GoalsPanel::StartGoalRoutine(int goalIndex) {
     auto& fw = adventure::Framework::Of(GetWorld());
-    SetHasActiveGoal(true);
+    SetHasActiveGoal(GetWorld(), true);
     fw.SetGlobal(GlobalVariableId, true);
     engine::Routine close = HideRoutine();
     co_await close;
@@ -437,6 +443,7 @@ engine::Routine GoalsPanel::StartGoalRoutine(int goalIndex) {
     // The final goal comes first, locked; then the new goal, ready.
     if (GoalItemView* card = completedGoalItem.Get()) card->InitCompletedGoal(10, true, true);
     if (engine::Object* o = completePanel.Get()) o->SetLive(true);
+    GameEvents::Of(GetWorld()).goalPresentation.Raise(true);
     Presenting(10, "locked");
     if (GoalItemView* card = completedGoalItem.Get()) {
         engine::Routine presentation = card->StartGoalRoutine(false);
@@ -462,15 +469,17 @@ void GoalsPanel::AfterPresentation() {
     if (engine::Object* o = completePanel.Get()) o->SetLive(false);
     adventure::Framework::Of(GetWorld()).SetGlobal(GlobalVariableId, false);
     isProcessing_ = false;
+    GameEvents::Of(GetWorld()).goalPresentation.Raise(false);
     InitItems();
     CallRepeating("TryToSaveGame", 1, 1);
 }
 
 void GoalsPanel::TryToSaveGame() {
-    PausePanel* menu = PausePanel::Instance();
+    engine::World& world = GetWorld();
+    PausePanel* menu = PausePanel::Instance(world);
     if (!menu || !menu->CanBeOpened()) return;
-    if (HintsLink* hints = links::Hints(GetWorld())) hints->OnPauseEvent();
-    AutoSave::SaveGame();
+    GameEvents::Of(world).savingSoon.Raise();
+    AutoSave::SaveGame(world);
     CancelCalls("TryToSaveGame");
 }
 

@@ -5,11 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "game/shell/ShellLinks.h"
+#include "game/shell/GameEvents.h"
 #include "game/shell/Singleton.h"
 
 namespace engine {
@@ -33,7 +32,11 @@ class GoalItemView;
 //
 // One lives for the whole run: its root is kept across scenes from the main
 // menu on, and a second one (the main menu loaded again) removes itself.
-class GoalsPanel : public Singleton<GoalsPanel>, public GoalsPanelLink {
+//
+// What the others need of it goes through the world's GameEvents: it answers
+// `goalsPanelVisible`, hears the menu panel, video cutscenes and a replaced
+// goal progress, and raises the goal presentation and card notices.
+class GoalsPanel : public Singleton<GoalsPanel> {
 public:
     static void Describe(engine::TypeBuilder<GoalsPanel>& d);
 
@@ -58,18 +61,18 @@ public:
     static constexpr float FirstGoalDelay = 2.5f;    // before goal 0's completion is staged
 
     // The goal progress, in the preference store (read at every use).
-    static int CurrentGoalIndex();
-    static void SetCurrentGoalIndex(int v);
-    static bool HasActiveGoal();  // only a stored 1 is true
-    static void SetHasActiveGoal(bool v);
+    static int CurrentGoalIndex(engine::World& world);
+    static void SetCurrentGoalIndex(engine::World& world, int v);
+    static bool HasActiveGoal(engine::World& world);  // only a stored 1 is true
+    static void SetHasActiveGoal(engine::World& world, bool v);
 
     // For the story (the hooks) and the other subsystems.
     void StartGoal(int goalIndex);
     void CompleteGoal(int goalIndex);
-    void InitItems() override;
-    void Hide() override;
-    bool IsVisible() override;
-    engine::Routine SetContentState(bool state, float delay) override;
+    void InitItems();
+    void Hide();
+    bool IsVisible();
+    engine::Routine SetContentState(bool state, float delay);
     void PlaySound(SoundEvent soundEvent);
 
     // Within the panel, public for the buttons and the tests.
@@ -84,7 +87,6 @@ public:
 
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnFrame() override;
 
     // Editor fields.
@@ -102,10 +104,11 @@ public:
     engine::Ref<GoalItemView> completedGoalItem;
 
     // A card announces its number just before it expands; the other cards
-    // collapse.
-    engine::Event<int> onGoalStartShowing;
+    // collapse. The run's GameEvents::goalCardShowing.
+    GameEvent<int>& onGoalStartShowing() const;
     // An expanding card, every frame of its expansion and once at its end.
-    engine::Event<int> onGoalProcessingShowing;
+    // The run's GameEvents::goalCardExpanding.
+    GameEvent<int>& onGoalProcessingShowing() const;
 
 private:
     engine::Routine ShowRoutine(bool isUserAction);
@@ -116,6 +119,7 @@ private:
     // The trace line "goal K presented done|failed|ready|locked".
     void Presenting(int goalIndex, const char* how);
     void OnActiveSceneChanged(const std::string& newScene);
+    void OnMenuPanelShown(bool shown);
     void OnItemProcessingShowing(int goalIndex);
     // Where the strip's content goes so that card `goalIndex` comes into view;
     // empty when there is no such card or no strip.
@@ -129,7 +133,6 @@ private:
     bool isOpened_ = false;
     bool duplicate_ = false;
     engine::Ref<engine::LayoutRect> showButtonRect_;
-    engine::ListenerId videoListener_ = 0;
     engine::ListenerId followListener_ = 0;
 };
 

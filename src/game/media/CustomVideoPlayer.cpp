@@ -2,18 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "game/shell/ShellLinks.h"
-#include "game/shell/Utils.h"
 
 namespace game {
-
-namespace {
-// Holds the do-nothing listener from its first use, so raising it never needs a test.
-struct VideoCutsceneNotice {
-    engine::Event<bool> stateChanged;
-    VideoCutsceneNotice() { stateChanged.Add(static_cast<void (*)(bool)>(&Utils::EmptyAction)); }
-};
-}  // namespace
 
 void CustomVideoPlayer::Describe(engine::TypeBuilder<CustomVideoPlayer>& d) {
     d.Field("videoplayerObject", &CustomVideoPlayer::videoplayerObject)
@@ -22,17 +12,12 @@ void CustomVideoPlayer::Describe(engine::TypeBuilder<CustomVideoPlayer>& d) {
         .Handler("StopVideo", &CustomVideoPlayer::StopVideo);
 }
 
-engine::Event<bool>& CustomVideoPlayer::OnVideoCutsceneStateChanged(engine::World& world) {
-    return world.Shared<VideoCutsceneNotice>().stateChanged;
-}
-
-engine::Event<bool>& CustomVideoPlayer::OnVideoCutsceneStateChanged() {
-    return OnVideoCutsceneStateChanged(*engine::World::Current());
+GameEvent<bool>& CustomVideoPlayer::OnVideoCutsceneStateChanged(engine::World& world) {
+    return GameEvents::Of(world).videoCutscene;
 }
 
 void CustomVideoPlayer::PlayVideo() {
-    // The inventory bar is put away for the video.
-    if (TouchControlsLink* touch = links::TouchControls(GetWorld())) touch->SetInventoryState(false, false);
+    // The touch controls put their inventory bar away when they hear it.
     OnVideoCutsceneStateChanged(GetWorld()).Raise(true);
     if (auto* o = videoplayerObject.Get()) o->SetLive(true);
     if (switchOff_) StopRoutine(switchOff_);

@@ -12,8 +12,10 @@ void IntroVideoPlayerController::Describe(engine::TypeBuilder<IntroVideoPlayerCo
     d.Field("streamVideo", &IntroVideoPlayerController::streamVideo);
 }
 
-bool IntroVideoPlayerController::IntroWasShowed() { return GetFlag(IntroWasShowedKey); }
-void IntroVideoPlayerController::SetIntroWasShowed(bool value) { SetFlag(IntroWasShowedKey, value); }
+bool IntroVideoPlayerController::IntroWasShowed(engine::World& world) { return GetFlag(world, IntroWasShowedKey); }
+void IntroVideoPlayerController::SetIntroWasShowed(engine::World& world, bool value) {
+    SetFlag(world, IntroWasShowedKey, value);
+}
 
 void IntroVideoPlayerController::OnStart() { StartRoutine(Intro()); }
 
@@ -41,7 +43,7 @@ void IntroVideoPlayerController::TurnFramework(bool on) {
 }
 
 engine::Routine IntroVideoPlayerController::Intro() {
-    if (IntroWasShowed()) {
+    if (IntroWasShowed(GetWorld())) {
         SetVideoActive(false);
         TurnFramework(true);
         co_await engine::NextFrame();
@@ -71,12 +73,13 @@ engine::Routine IntroVideoPlayerController::Intro() {
 }
 
 void IntroVideoPlayerController::Leave() {
-    SetIntroWasShowed(true);
-    auto* fw = GetWorld().FindShared<adventure::Framework>();
+    engine::World& world = GetWorld();
+    SetIntroWasShowed(world, true);
+    auto* fw = world.FindShared<adventure::Framework>();
     if (!fw) return;
     // A new game set both to 0 for the intro.
-    fw->SetMusicVolume(settings::MusicVolume());
-    fw->SetSfxVolume(settings::SFXVolume());
+    fw->SetMusicVolume(settings::MusicVolume(world));
+    fw->SetSfxVolume(settings::SFXVolume(world));
     fw->ChangeScene(scenes::FirstLocation, true, true);
 }
 

@@ -16,9 +16,9 @@ public:
 
     static constexpr const char* IntroWasShowedKey = keys::IntroWasShowed;
 
-    // Static property: the intro-seen flag in the current world's preferences.
-    static bool IntroWasShowed();
-    static void SetIntroWasShowed(bool value);
+    // Static property: the intro-seen flag in the world's preferences.
+    static bool IntroWasShowed(engine::World& world);
+    static void SetIntroWasShowed(engine::World& world, bool value);
 
     void OnStart() override;
     void OnFrame() override;

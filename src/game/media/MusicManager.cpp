@@ -13,11 +13,6 @@ namespace game {
 
 namespace {
 
-// The class-level `instance`, one per world.
-struct MusicManagerInstance {
-    engine::Ref<MusicManager> instance;
-};
-
 // Locations the music singles out beside the shared scene names.
 constexpr const char* SecondLocation = "2_LOCATION";
 constexpr const char* SixthLocation = "6_LOCATION";
@@ -33,18 +28,8 @@ void MusicManager::Describe(engine::TypeBuilder<MusicManager>& d) {
         .Handler("FadeInCurrent", &MusicManager::FadeInCurrent);
 }
 
-MusicManager* MusicManager::Instance(engine::World& world) {
-    auto* shared = world.FindShared<MusicManagerInstance>();
-    return shared ? shared->instance.Get() : nullptr;
-}
-
-MusicManager* MusicManager::Instance() {
-    engine::World* w = engine::World::Current();
-    return w ? Instance(*w) : nullptr;
-}
-
 void MusicManager::OnCreate() {
-    GetWorld().Shared<MusicManagerInstance>().instance = this;
+    ClaimInstance();
     sceneListener_ = GetWorld().ActiveSceneChanged().AddOwned(
         this, [this](const engine::SceneRef&, const engine::SceneRef& now) { OnActiveSceneChanged(now.name); });
     currentMusicIndex = GetWorld().Prefs().GetInt(CurrentMusicIndexKey, 0);

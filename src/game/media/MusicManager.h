@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "game/shell/Singleton.h"
 
 namespace engine {
 class World;
@@ -19,20 +19,16 @@ namespace game {
 // faded in, given two clip lengths, faded out, then the next one. Every change
 // of the active scene decides whether the music stops, starts or goes on.
 //
-// One lives for the whole run (see MusicPlaylist.h for where it is made); its
-// `instance` lives in the world.
-class MusicManager : public engine::Component {
+// One lives for the whole run (see MusicPlaylist.h for where it is made). Its
+// static `instance` is the manager created last in the world, or none once it
+// is gone.
+class MusicManager : public Singleton<MusicManager, InstanceRule::LastCreated> {
 public:
     static void Describe(engine::TypeBuilder<MusicManager>& d);
 
     static constexpr const char* CurrentMusicIndexKey = "CurrentMusicIndex";
     static constexpr float TrackFadeDuration = 3;    // playlist fades, and FadeInCurrent
     static constexpr float FadeOutAllDuration = 1;
-
-    // The static `instance`: the manager created last in this world, or none
-    // once it is gone.
-    static MusicManager* Instance(engine::World& world);
-    static MusicManager* Instance();  // of the current world
 
     // Stops the playlist routine and every present entry at once.
     void StopAll();

@@ -23,7 +23,7 @@ void OnSceneChanged(engine::World& world, const engine::SceneRef& now) {
     auto& boot = world.Shared<MusicBootstrap>();
     if (boot.settled || now.buildIndex == 0) return;
     boot.settled = true;
-    if (MusicManager::Instance(world)) return;  // content placed one
+    if (MusicManager::InstanceIfAny(world)) return;  // content placed one
     auto playlists = world.Assets().All<MusicPlaylist>();
     if (playlists.empty()) return;
     // A scene load calls this, outside the engine's hook guard.

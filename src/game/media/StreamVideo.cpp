@@ -26,7 +26,7 @@ void StreamVideo::OnEnable() {
 engine::Routine StreamVideo::Playback() {
     if (auto* i = image.Get()) i->SetEnabled(false);
     if (auto* a = audioSource.Get()) {
-        a->volume = settings::SFXVolume();
+        a->volume = settings::SFXVolume(GetWorld());
         a->Pause();
     }
     if (auto* v = videoPlayer.Get()) v->Prepare();

@@ -16,8 +16,9 @@ void SubtitlesController::OnStart() { StartRoutine(ShowSubtitles()); }
 engine::Routine SubtitlesController::ShowSubtitles() {
     // The plain font (or the Asian one), once: a later change of language
     // changes the words, not the letters.
-    if (auto* manager = LocalizationManager::instance())
-        if (auto* t = text.Get()) t->SetFont(manager->GetFont(Steps[0].key, settings::LanguageIndex(), true, false));
+    if (auto* manager = LocalizationManager::InstanceIfAny(GetWorld()))
+        if (auto* t = text.Get())
+            t->SetFont(manager->GetFont(Steps[0].key, settings::LanguageIndex(GetWorld()), true, false));
     co_await engine::Seconds(FirstLineAt);
     for (const Step& step : Steps) {
         ShowLine(step.key);
@@ -29,7 +30,7 @@ engine::Routine SubtitlesController::ShowSubtitles() {
 void SubtitlesController::ShowLine(const char* key) {
     // Looked up now, so the line is in the language of this moment.
     auto* t = text.Get();
-    auto* manager = LocalizationManager::instance();
+    auto* manager = LocalizationManager::InstanceIfAny(GetWorld());
     if (t && manager) t->SetText(manager->GetLocalizedString(key));
 }
 

@@ -23,30 +23,24 @@ std::optional<DialogInterface> DialogInterfaceFor(int which) {
 }
 
 void AndroidNativeFunctions::ShowAlertListener::OnClick(int which) const {
-    engine::World* world = engine::World::Current();
     const std::optional<DialogInterface> button = DialogInterfaceFor(which);
     if (!button) {
         // Not a button the game knows: the response would get a value outside its enum.
-        if (world) world->GetLog().Warning("Native dialog: ignored a click of unknown button " + std::to_string(which));
+        world_->GetLog().Warning("Native dialog: ignored a click of unknown button " + std::to_string(which));
         return;
     }
     if (!action_) return;
-    if (!world) {
-        action_(*button);
-        return;
-    }
-    Guarded(*world, "Native dialog response", [&] { action_(*button); });
+    Guarded(*world_, "Native dialog response", [&] { action_(*button); });
 }
 
-void AndroidNativeFunctions::ShowAlert(const std::string& message, const std::string& title,
+void AndroidNativeFunctions::ShowAlert(engine::World& world, const std::string& message, const std::string& title,
                                        const std::string& positiveButton, const std::string& negativeButton,
                                        const std::string& neutralButton, Action action) {
-    engine::World* world = engine::World::Current();
-    if (!world || world->GetPlatform().platform != engine::Platform::Android) return;
-    services::Services* s = FindServices(*world);
+    if (world.GetPlatform().platform != engine::Platform::Android) return;
+    services::Services* s = FindServices(world);
     if (!s) return;
     // One listener for the three buttons: each holds the same action.
-    auto listener = std::make_shared<const ShowAlertListener>(std::move(action));
+    auto listener = std::make_shared<const ShowAlertListener>(world, std::move(action));
     s->dialogs.ShowAlert(message, title, positiveButton, negativeButton, neutralButton,
                          [listener](services::DialogAnswer answer) { listener->OnClick(static_cast<int>(answer)); });
 }

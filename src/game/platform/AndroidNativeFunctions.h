@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 // The native dialog's buttons, valued as Android reports them.
@@ -19,13 +23,14 @@ public:
     // What Android calls when a button is pressed: it hands the pressed button
     // to the game's response action. Here it is called on the frame thread
     // (the dialog service hands the click over through the frame's queue), so
-    // the action may touch game state.
+    // the action may touch the state of `world`, whose log hears what fails.
     class ShowAlertListener {
     public:
-        explicit ShowAlertListener(Action action) : action_(std::move(action)) {}
+        ShowAlertListener(engine::World& world, Action action) : world_(&world), action_(std::move(action)) {}
         void OnClick(int which) const;
 
     private:
+        engine::World* world_;
         Action action_;
     };
 
@@ -35,8 +40,9 @@ public:
     // Only on Android; elsewhere nothing shows and `action` never runs, so no
     // caller may wait for it. The dialog service of the run plays Android's
     // interface thread.
-    static void ShowAlert(const std::string& message, const std::string& title, const std::string& positiveButton,
-                          const std::string& negativeButton, const std::string& neutralButton, Action action);
+    static void ShowAlert(engine::World& world, const std::string& message, const std::string& title,
+                          const std::string& positiveButton, const std::string& negativeButton,
+                          const std::string& neutralButton, Action action);
 };
 
 }  // namespace game

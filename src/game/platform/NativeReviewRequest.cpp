@@ -5,10 +5,9 @@
 
 namespace game {
 
-void NativeReviewRequest::RequestReview() {
-    engine::World* world = engine::World::Current();
-    if (!world || world->GetPlatform().platform != engine::Platform::IPhone) return;
-    if (services::Services* s = FindServices(*world)) s->review.RequestReview();
+void NativeReviewRequest::RequestReview(engine::World& world) {
+    if (world.GetPlatform().platform != engine::Platform::IPhone) return;
+    if (services::Services* s = FindServices(world)) s->review.RequestReview();
 }
 
 }  // namespace game

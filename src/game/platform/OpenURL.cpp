@@ -9,9 +9,8 @@ void OpenURL::OpenLink(const std::string& url) {
     if (services::Services* s = FindServices(GetWorld())) s->links.OpenUrl(url);
 }
 
-bool OpenStorePage() {
-    engine::World* world = engine::World::Current();
-    services::Services* s = world ? FindServices(*world) : nullptr;
+bool OpenStorePage(engine::World& world) {
+    services::Services* s = FindServices(world);
     return s && s->links.OpenStorePage();
 }
 

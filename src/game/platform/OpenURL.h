@@ -20,6 +20,6 @@ public:
 // Opens the game's page in the application store (the review prompt's "OK").
 // The link is a setting of the installation; false, with a warning that does
 // not repeat it, when it is not set or not taken.
-bool OpenStorePage();
+bool OpenStorePage(engine::World& world);
 
 }  // namespace game

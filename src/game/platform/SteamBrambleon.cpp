@@ -31,11 +31,6 @@ constexpr std::array<AchievementRow, AchievementCount> kAchievements = {{
     {Achievement::sluggish, "sluggish", "sluggish"},
 }};
 
-// Where the "static" Instance lives: in the world, so every run starts without one.
-struct SteamBrambleonInstance {
-    engine::Ref<SteamBrambleon> last;
-};
-
 // Flags travel as 1 and 0, and only an exact 1 reads back as set.
 int32_t AsStat(bool flag) { return flag ? 1 : 0; }
 
@@ -77,16 +72,6 @@ void SteamBrambleon::Describe(engine::TypeBuilder<SteamBrambleon>& d) {
         .Handler("ResetAllStats", &SteamBrambleon::ResetAllStats);
 }
 
-SteamBrambleon* SteamBrambleon::Instance() {
-    engine::World* world = engine::World::Current();
-    return world ? Instance(*world) : nullptr;
-}
-
-SteamBrambleon* SteamBrambleon::Instance(engine::World& world) {
-    auto* shared = world.FindShared<SteamBrambleonInstance>();
-    return shared ? shared->last.Get() : nullptr;
-}
-
 SteamBrambleon::SteamBrambleon() {
     for (size_t i = 0; i < m_Achievements.size(); ++i) {
         m_Achievements[i].m_eAchievementID = kAchievements[i].id;
@@ -94,7 +79,7 @@ SteamBrambleon::SteamBrambleon() {
     }
 }
 
-void SteamBrambleon::OnCreate() { GetWorld().Shared<SteamBrambleonInstance>().last = this; }
+void SteamBrambleon::OnCreate() { ClaimInstance(); }
 
 void SteamBrambleon::OnStart() {
     if (services::UserStats* steam = Steam()) SetUpSteam(*steam);

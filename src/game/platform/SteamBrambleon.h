@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "game/shell/Singleton.h"
 #include "services/UserStats.h"
 
 namespace engine {
@@ -51,7 +51,7 @@ inline constexpr std::array<const char*, 13> SteamStatNames = {
 // Keeps the counters and flags behind the achievements, unlocks an achievement
 // as soon as its rule holds, and keeps the player's stats on the user-stats
 // service in step. Gameplay code only counts and raises flags here, always
-// through Instance() after testing it is set. Without the service it still
+// through Instance(world) after testing it is set. Without the service it still
 // counts, and nothing is requested, unlocked or stored.
 //
 // By name (content, scripted sequences, the runner's `send`):
@@ -59,14 +59,12 @@ inline constexpr std::array<const char*, 13> SteamStatNames = {
 //   UnlockRolyPoly, UnlockDistractor, UnlockSneaky, UnlockExploiter,
 //   UnlockDJ, UnlockSycophant, UnlockSmart                                  (int state, true when left out)
 //   ResetAllStats
-class SteamBrambleon : public engine::Component {
+//
+// Its static `Instance` is the last one created in the world; null when there
+// is none or it is gone.
+class SteamBrambleon : public Singleton<SteamBrambleon, InstanceRule::LastCreated> {
 public:
     static void Describe(engine::TypeBuilder<SteamBrambleon>& d);
-
-    // The last one created in the current world (or the given one); null when
-    // there is none or it is gone.
-    static SteamBrambleon* Instance();
-    static SteamBrambleon* Instance(engine::World& world);
 
     SteamBrambleon();
 

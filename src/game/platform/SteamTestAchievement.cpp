@@ -10,7 +10,7 @@ void SteamTestAchievement::OnFrame() {
     if (!world.GetPlatform().isEditor) return;
     const engine::Input& input = world.GetInput();
     if (!input.KeyHeld("LeftShift") || !input.KeyPressed("R")) return;
-    if (SteamBrambleon* steam = SteamBrambleon::Instance(world)) steam->ResetAllStats();
+    if (SteamBrambleon* steam = SteamBrambleon::InstanceIfAny(world)) steam->ResetAllStats();
 }
 
 }  // namespace game

@@ -10,9 +10,9 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/shell/CloudSaveFile.h"
+#include "game/shell/GameEvents.h"
 #include "game/shell/MainMenuController.h"
 #include "game/shell/PlayerSettings.h"
-#include "game/shell/ShellLinks.h"
 #include "game/shell/Vocabulary.h"
 #include "services/Services.h"
 
@@ -21,8 +21,6 @@ namespace game {
 namespace fs = std::filesystem;
 
 namespace {
-
-engine::World* Current() { return engine::World::Current(); }
 
 // The hints a cloud import marks as used up: (hint number, its position).
 constexpr std::pair<int, int> CloudSpentHints[] = {
@@ -51,58 +49,49 @@ void AutoSave::Describe(engine::TypeBuilder<AutoSave>&) {}
 
 std::string AutoSave::GetSaveFileName() { return "Brambleon_" + std::to_string(saveID) + "_0.save"; }
 
-std::string AutoSave::GetSaveFilePath() {
-    engine::World* w = Current();
-    if (!w || w->DataDir().empty()) return {};
-    return w->DataDir().string() + "/" + GetSaveFileName();
+std::string AutoSave::GetSaveFilePath(engine::World& world) {
+    if (world.DataDir().empty()) return {};
+    return world.DataDir().string() + "/" + GetSaveFileName();
 }
 
-bool AutoSave::HasSavedGame() {
-    const std::string path = GetSaveFilePath();
+bool AutoSave::HasSavedGame(engine::World& world) {
+    const std::string path = GetSaveFilePath(world);
     std::error_code ec;
     return !path.empty() && fs::exists(path, ec);
 }
 
-bool AutoSave::SaveGame() {
-    engine::World* w = Current();
-    return w && adventure::Framework::Of(*w).SaveGame("");
-}
+bool AutoSave::SaveGame(engine::World& world) { return adventure::Framework::Of(world).SaveGame(""); }
 
-bool AutoSave::LoadGame() {
-    engine::World* w = Current();
-    return w && adventure::Framework::Of(*w).LoadGame();
-}
+bool AutoSave::LoadGame(engine::World& world) { return adventure::Framework::Of(world).LoadGame(); }
 
-void AutoSave::StartNewGame() {
-    engine::World* w = Current();
-    if (!w) return;
-    SetFlag(keys::IntroWasShowed, false);
-    auto& fw = adventure::Framework::Of(*w);
+void AutoSave::StartNewGame(engine::World& world) {
+    SetFlag(world, keys::IntroWasShowed, false);
+    auto& fw = adventure::Framework::Of(world);
     // The intro scene brings them back from the settings.
     fw.SetMusicVolume(0);
     fw.SetSfxVolume(0);
     fw.ChangeScene(scenes::IntroVideo, true, true);
-    MainMenuController::SetShouldStartNewGame(false);
+    MainMenuController::SetShouldStartNewGame(world, false);
 }
 
-bool AutoSave::IsLoadedFromCloud() { return GetFlag(keys::IsLoadedFromCloud, false); }
-void AutoSave::SetIsLoadedFromCloud(bool value) { SetFlag(keys::IsLoadedFromCloud, value); }
-
-bool AutoSave::FileLoadedFromCloud() {
-    engine::World* w = Current();
-    return w && w->Shared<AutoSaveShared>().fileLoadedFromCloud->load();
+bool AutoSave::IsLoadedFromCloud(engine::World& world) { return GetFlag(world, keys::IsLoadedFromCloud, false); }
+void AutoSave::SetIsLoadedFromCloud(engine::World& world, bool value) {
+    SetFlag(world, keys::IsLoadedFromCloud, value);
 }
 
-void AutoSave::PrepareFetchedCloudFile() {
-    engine::World* w = Current();
-    if (!w || !FileLoadedFromCloud()) return;
-    SetIsLoadedFromCloud(true);
-    SetFlag(keys::IntroWasShowed, true);
-    SetFlag(keys::TutorialWasShowed, true);
-    for (auto [hint, position] : CloudSpentHints) w->Prefs().SetInt(HintKey(hint, position), 1);
-    SetFlag(keys::HasActiveGoal, true);
-    w->Prefs().SetInt(keys::CurrentGoalIndex, 3);
-    if (GoalsPanelLink* goals = links::GoalsPanel(*w)) goals->InitItems();
+bool AutoSave::FileLoadedFromCloud(engine::World& world) {
+    return world.Shared<AutoSaveShared>().fileLoadedFromCloud->load();
+}
+
+void AutoSave::PrepareFetchedCloudFile(engine::World& world) {
+    if (!FileLoadedFromCloud(world)) return;
+    SetIsLoadedFromCloud(world, true);
+    SetFlag(world, keys::IntroWasShowed, true);
+    SetFlag(world, keys::TutorialWasShowed, true);
+    for (auto [hint, position] : CloudSpentHints) world.Prefs().SetInt(HintKey(hint, position), 1);
+    SetFlag(world, keys::HasActiveGoal, true);
+    world.Prefs().SetInt(keys::CurrentGoalIndex, 3);
+    GameEvents::Of(world).goalProgressReplaced.Raise();
 }
 
 void AutoSave::OnStart() {
@@ -123,7 +112,7 @@ void AutoSave::OnSignedIn(engine::World& world, bool success) {
     // Written at error level so they show in a release build's log.
     world.GetLog().Error(std::string("Logged In: ") + (success ? "True" : "False"));
     world.GetLog().Error("Unique ID: " + (svc ? svc->signIn.LocalUserId() : std::string()));
-    if (success && !HasSavedGame()) StartCloudFetch(world);
+    if (success && !HasSavedGame(world)) StartCloudFetch(world);
 }
 
 void AutoSave::StartCloudFetch(engine::World& world) {

@@ -20,9 +20,9 @@ struct AutoSaveShared {
 };
 
 // The single save slot, the start of a new game and the one-time import of a
-// cloud save. The operations are static; the component (in the main menu)
-// signs the player in when it starts and fetches their cloud save when there
-// is no local one.
+// cloud save. The operations are static and work on the world they are given;
+// the component (in the main menu) signs the player in when it starts and
+// fetches their cloud save when there is no local one.
 class AutoSave : public engine::Component {
 public:
     static void Describe(engine::TypeBuilder<AutoSave>& d);
@@ -30,20 +30,20 @@ public:
     static constexpr int saveID = 1;
 
     // True when the slot was written.
-    static bool SaveGame();
+    static bool SaveGame(engine::World& world);
     // False when there was no usable save (a broken one is moved aside by the slot).
-    static bool LoadGame();
-    static bool HasSavedGame();
-    static void StartNewGame();
-    static void PrepareFetchedCloudFile();
+    static bool LoadGame(engine::World& world);
+    static bool HasSavedGame(engine::World& world);
+    static void StartNewGame(engine::World& world);
+    static void PrepareFetchedCloudFile(engine::World& world);
 
-    static bool IsLoadedFromCloud();
-    static void SetIsLoadedFromCloud(bool value);
-    static bool FileLoadedFromCloud();
+    static bool IsLoadedFromCloud(engine::World& world);
+    static void SetIsLoadedFromCloud(engine::World& world, bool value);
+    static bool FileLoadedFromCloud(engine::World& world);
 
     static std::string GetSaveFileName();
     // Empty when the run has no data folder (then there is no save either).
-    static std::string GetSaveFilePath();
+    static std::string GetSaveFilePath(engine::World& world);
 
     // The cloud fetch for the signed-in player: the query, then the download
     // to the save path, both on the store's worker. Public for tests.

@@ -1,20 +1,11 @@
 #include "game/shell/CustomEventManager.h"
 
 #include "engine/core/World.h"
+#include "game/shell/GameEvents.h"
 
 namespace game {
 
-namespace {
-// Made on first use and never replaced, like the class-level event it stands for.
-struct PauseEvent {
-    engine::Event<> onPause;
-};
-}  // namespace
-
-engine::Event<>& CustomEventManager::OnPause(engine::World& world) { return world.Shared<PauseEvent>().onPause; }
-
-// Game code only runs inside a world's frame, so there is always a current one.
-engine::Event<>& CustomEventManager::OnPause() { return OnPause(*engine::World::Current()); }
+GameEvent<>& CustomEventManager::OnPause(engine::World& world) { return GameEvents::Of(world).paused; }
 
 void CustomEventManager::OnDisable() { OnPause(GetWorld()).Clear(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
+#include "game/shell/GameEvents.h"
 
 namespace engine {
 class World;
@@ -9,15 +9,14 @@ class World;
 namespace game {
 
 // The game's own notifications. `OnPause` is raised each time the menu panel
-// opens. It lives in the world for the whole run; a scene's manager that is
-// disabled (or goes with its scene) drops every listener, and those that want
-// the next pause add themselves again.
+// opens; it is the world's `GameEvents::paused`, there for the whole run. A
+// scene's manager that is disabled (or goes with its scene) drops every
+// listener, and those that want the next pause subscribe again.
 class CustomEventManager : public engine::Component {
 public:
     static void Describe(engine::TypeBuilder<CustomEventManager>&) {}
 
-    static engine::Event<>& OnPause();  // of the current world
-    static engine::Event<>& OnPause(engine::World& world);
+    static GameEvent<>& OnPause(engine::World& world);
 
     void OnDisable() override;
 };

@@ -18,7 +18,7 @@ void LocalizationItem::OnStart() {
     // Only the manager of the scene this element started in is heard; an
     // element that outlives it catches up when it is shown again. The listener
     // goes with this component, so a later change never reaches a dead one.
-    if (auto* manager = LocalizationManager::instance())
+    if (auto* manager = LocalizationManager::InstanceIfAny(GetWorld()))
         manager->onLocalizationChanged.Listen(this, [this]() { Translate(); });
     Translate();
 }
@@ -30,10 +30,10 @@ void LocalizationItem::OnEnable() {
 
 void LocalizationItem::Translate() {
     auto* text = data_.Get();
-    auto* manager = LocalizationManager::instance();
+    auto* manager = LocalizationManager::InstanceIfAny(GetWorld());
     if (!text || !manager) return;
     text->SetText(manager->GetLocalizedString(buffer_));
-    text->SetFont(manager->GetFont(buffer_, settings::LanguageIndex(), useMyriadProFont, useCoinyRuFont));
+    text->SetFont(manager->GetFont(buffer_, settings::LanguageIndex(GetWorld()), useMyriadProFont, useCoinyRuFont));
 }
 
 }  // namespace game

@@ -29,20 +29,12 @@ int LocalizationManager::LanguageIndexFor(const std::string& systemLanguage) {
     return it == table.end() ? 0 : it->second;
 }
 
-int LocalizationManager::GetLanguageIndex() {
-    engine::World* w = engine::World::Current();
-    return w ? LanguageIndexFor(w->GetPlatform().systemLanguage) : 0;
-}
-
-LocalizationManager* LocalizationManager::instance() {
-    engine::World* w = engine::World::Current();
-    if (!w) return nullptr;
-    auto* shared = w->FindShared<LocalizationShared>();
-    return shared ? shared->instance.Get() : nullptr;
+int LocalizationManager::GetLanguageIndex(engine::World& world) {
+    return LanguageIndexFor(world.GetPlatform().systemLanguage);
 }
 
 void LocalizationManager::OnCreate() {
-    GetWorld().Shared<LocalizationShared>().instance = this;
+    ClaimInstance();
     // Read once for the life of this manager; no resource means every lookup
     // gives its source back.
     if (auto* text = GetWorld().Assets().Find<engine::TextResource>("localization"))
@@ -50,7 +42,7 @@ void LocalizationManager::OnCreate() {
 }
 
 std::string LocalizationManager::GetLocalizedString(const std::string& source) const {
-    return localization_.Lookup(source, settings::LanguageIndex());
+    return localization_.Lookup(source, settings::LanguageIndex(GetWorld()));
 }
 
 bool LocalizationManager::CompareLocalizedStrings(const std::string& s1, const std::string& s2) {

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/UiEvent.h"
 #include "game/shell/LocalizationTable.h"
+#include "game/shell/Singleton.h"
 
 namespace engine {
 struct Font;
@@ -12,33 +12,24 @@ struct Font;
 
 namespace game {
 
-class LocalizationManager;
-
-// The class-level `instance` of the manager, kept in the world so that every
-// run starts without one.
-struct LocalizationShared {
-    engine::Ref<LocalizationManager> instance;
-};
-
 // The localization component of a scene: loads the table "localization" when
 // it is created, answers lookups in the current language and hands out the
 // font that can draw it. The menu panel raises `onLocalizationChanged` after
 // it changed the language; the text elements of the scene listen to it.
-class LocalizationManager : public engine::Component {
+//
+// Its `instance` is the manager of the current scene: the last one created in
+// the world, absent once it is destroyed.
+class LocalizationManager : public Singleton<LocalizationManager, InstanceRule::LastCreated> {
 public:
     static void Describe(engine::TypeBuilder<LocalizationManager>& d);
 
     // The language index (0..13) for the device's reported system language.
     // Needs no instance.
-    static int GetLanguageIndex();
+    static int GetLanguageIndex(engine::World& world);
     static int LanguageIndexFor(const std::string& systemLanguage);
 
-    // The manager of the current scene: the last one created in this world,
-    // absent once it is destroyed.
-    static LocalizationManager* instance();
-
-    // The translation of `source` in the current language (`LanguageIndex`,
-    // read at every call): the first row whose key matches loosely, its
+    // The translation of `source` in the current language (`LanguageIndex` of
+    // its world, read at every call): the first row whose key matches loosely, its
     // language field, English when that is empty; `source` itself when
     // nothing matches or there is no table.
     std::string GetLocalizedString(const std::string& source) const;

@@ -30,13 +30,12 @@ void MainMenuController::Describe(engine::TypeBuilder<MainMenuController>& d) {
         .Field("audioClips", &MainMenuController::audioClips);
 }
 
-bool MainMenuController::ShouldStartNewGame() {
-    engine::World* w = engine::World::Current();
-    return w && w->Shared<MainMenuShared>().shouldStartNewGame;
+bool MainMenuController::ShouldStartNewGame(engine::World& world) {
+    return world.Shared<MainMenuShared>().shouldStartNewGame;
 }
 
-void MainMenuController::SetShouldStartNewGame(bool value) {
-    if (engine::World* w = engine::World::Current()) w->Shared<MainMenuShared>().shouldStartNewGame = value;
+void MainMenuController::SetShouldStartNewGame(engine::World& world, bool value) {
+    world.Shared<MainMenuShared>().shouldStartNewGame = value;
 }
 
 void MainMenuController::FadeCanvas(engine::Canvas* canvas, float alpha, float duration, bool realTime) {
@@ -49,9 +48,10 @@ void MainMenuController::FadeCanvas(engine::Canvas* canvas, float alpha, float d
 void MainMenuController::OnCreate() {
     // The loading screen starts invisible.
     FadeCanvas(loadingCanvas.Get(), 0, 0.0001f, true);
-    auto& fw = adventure::Framework::Of(GetWorld());
-    fw.SetMusicVolume(PausePanel::MusicVolume());
-    fw.SetSfxVolume(PausePanel::SFXVolume());
+    engine::World& world = GetWorld();
+    auto& fw = adventure::Framework::Of(world);
+    fw.SetMusicVolume(PausePanel::MusicVolume(world));
+    fw.SetSfxVolume(PausePanel::SFXVolume(world));
 }
 
 void MainMenuController::OnStart() { StartRoutine(MainMenuRoutine()); }
@@ -93,7 +93,7 @@ engine::Routine MainMenuController::MainMenuRoutine() {
 
     wait = Until(start, DecideAt);
     co_await engine::Seconds(wait);
-    if (!AutoSave::HasSavedGame()) {
+    if (!AutoSave::HasSavedGame(GetWorld())) {
         OpenMenuPanel();
         co_return;
     }
@@ -108,19 +108,20 @@ engine::Routine MainMenuController::MainMenuRoutine() {
 }
 
 void MainMenuController::OpenMenuPanel() {
-    if (PausePanel* panel = PausePanel::Instance()) panel->SetPausePanelState(true, false, false);
+    if (PausePanel* panel = PausePanel::Instance(GetWorld())) panel->SetPausePanelState(true, false, false);
 }
 
 void MainMenuController::ContinueOrStartNewGame() {
-    AutoSave::PrepareFetchedCloudFile();
-    if (ShouldStartNewGame() || !AutoSave::HasSavedGame() || !GetFlag(keys::IntroWasShowed)) {
-        AutoSave::StartNewGame();
+    engine::World& world = GetWorld();
+    AutoSave::PrepareFetchedCloudFile(world);
+    if (ShouldStartNewGame(world) || !AutoSave::HasSavedGame(world) || !GetFlag(world, keys::IntroWasShowed)) {
+        AutoSave::StartNewGame(world);
         return;
     }
-    auto& cursor = adventure::Framework::Of(GetWorld()).GetCursor();
+    auto& cursor = adventure::Framework::Of(world).GetCursor();
     cursor.ClearCustomPicture();
     cursor.SetCustomSize(ClearedCursorSize);
-    const bool loaded = AutoSave::LoadGame();
+    const bool loaded = AutoSave::LoadGame(world);
     GetLog().Debug("Load Game");
     if (!loaded) {
         // The slot refused the file (and kept it aside): go on as without a

@@ -8,6 +8,7 @@ namespace engine {
 class AnimationPlayer;
 class AudioSource;
 class Canvas;
+class World;
 struct AudioClip;
 }  // namespace engine
 
@@ -26,8 +27,8 @@ public:
 
     // Set when a new game is confirmed; cleared once the intro is asked for.
     // While it is set the main menu does not continue a saved game.
-    static bool ShouldStartNewGame();
-    static void SetShouldStartNewGame(bool value);
+    static bool ShouldStartNewGame(engine::World& world);
+    static void SetShouldStartNewGame(engine::World& world, bool value);
 
     // When the steps of the routine fall due, counted from its start.
     static constexpr double AudioAt = 0.5;

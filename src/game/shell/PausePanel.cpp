@@ -12,10 +12,10 @@
 #include "engine/ui/Text.h"
 #include "game/shell/AutoSave.h"
 #include "game/shell/CustomEventManager.h"
+#include "game/shell/GameEvents.h"
 #include "game/shell/LocalizationManager.h"
 #include "game/shell/MainMenuController.h"
 #include "game/shell/QuitRequest.h"
-#include "game/shell/ShellLinks.h"
 #include "game/shell/Vocabulary.h"
 
 namespace game {
@@ -104,11 +104,12 @@ void PausePanel::OnCreate() {
     FadeUI(false);
     WireButtons();
     // Without notice: showing the stored values is no reason to write them.
-    if (auto* s = musicSlider.Get()) s->SetValueQuietly(MusicVolume());
-    if (auto* s = sfxSlider.Get()) s->SetValueQuietly(SFXVolume());
-    const int language = LanguageIndex();
+    if (auto* s = musicSlider.Get()) s->SetValueQuietly(MusicVolume(world));
+    if (auto* s = sfxSlider.Get()) s->SetValueQuietly(SFXVolume(world));
+    const int language = LanguageIndex(world);
     // No language yet, or one the game never writes: the device's language.
-    if (language < 0 || language >= LanguageCount) SetLanguageIndex(LocalizationManager::GetLanguageIndex());
+    if (language < 0 || language >= LanguageCount)
+        SetLanguageIndex(world, LocalizationManager::GetLanguageIndex(world));
     RefreshLanguageLabel();
     world.ActiveSceneChanged().AddOwned(
         this, [this](const engine::SceneRef&, const engine::SceneRef&) { OnActiveSceneChanged(); });
@@ -138,7 +139,7 @@ void PausePanel::WireButtons() {
         SetPausePanelState(false, true, true);
     });
     wireFn(newGameButton, [this, click] {
-        if (!AutoSave::HasSavedGame()) {
+        if (!AutoSave::HasSavedGame(GetWorld())) {
             // Nothing to lose: a new game without asking.
             RunHandlers(confirmNewGameButton);
             return;
@@ -205,11 +206,15 @@ void PausePanel::WireButtons() {
 // ---------------------------------------------------------------- every frame
 
 void PausePanel::OnFrame() {
-    GetWorld().GetInput().SetCursorVisible(true);
-    if (auto* a = audioSource.Get()) a->volume = SFXVolume();
-    if (auto* a = audioSourceMusic.Get()) a->volume = MusicVolume();
+    // The cursor and the two sources are held to what they should be, whoever
+    // changed them meanwhile; only a difference is written.
+    engine::World& world = GetWorld();
+    engine::Input& input = world.GetInput();
+    if (!input.CursorVisible()) input.SetCursorVisible(true);
+    KeepVolume(audioSource, SFXVolume(world));
+    KeepVolume(audioSourceMusic, MusicVolume(world));
 
-    if (!GetWorld().GetInput().KeyPressed("Escape")) return;
+    if (!input.KeyPressed("Escape")) return;
     if (!PanelEnabled() || (Shown(buttonsPanel) && !Shown(newGamePanel) && !Shown(exitGamePanel))) {
         OnOpenMenu();
     } else if (Shown(newGamePanel)) {
@@ -248,15 +253,16 @@ bool PausePanel::OpeningBlockedByScene() {
             return true;
     }
     return scene == scenes::MainMenu || fw.GetGameState() == adventure::GameState::Cutscene ||
-           !GetFlag(keys::IntroWasShowed);
+           !GetFlag(GetWorld(), keys::IntroWasShowed);
 }
 
 bool PausePanel::CanBeOpened() {
     engine::World& world = GetWorld();
     if (adventure::Framework::Of(world).GetGlobal(globals::NoMenu)) return false;
     if (world.ActiveSceneName() == scenes::Titles) return false;
-    if (GoalsPanelLink* goals = links::GoalsPanel(world); goals && goals->IsVisible()) return false;
-    if (links::IsClimbing(world)) return false;
+    GameEvents& events = GameEvents::Of(world);
+    if (events.goalsPanelVisible.Ask(false)) return false;
+    if (events.antClimbing.Ask(false)) return false;
     return !OpeningBlockedByScene();
 }
 
@@ -264,11 +270,11 @@ bool PausePanel::TryToSaveGame() {
     engine::World& world = GetWorld();
     GetLog().Debug("TryToSaveGame");
     if (adventure::Framework::Of(world).GetGlobal(globals::NoMenu)) return false;
-    if (world.ActiveSceneName() == scenes::Titles || links::IsClimbing(world)) return false;
+    if (world.ActiveSceneName() == scenes::Titles || GameEvents::Of(world).antClimbing.Ask(false)) return false;
     if (OpeningBlockedByScene()) return false;
     // True only when the slot was really written: a caller that retries
     // until it saved must not stop on a failed write.
-    return AutoSave::SaveGame();
+    return AutoSave::SaveGame(world);
 }
 
 bool PausePanel::PanelEnabled() const {
@@ -289,11 +295,7 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
     if (auto* b = continueButton.Get()) b->GetObject().SetLive(valid);
     if (auto* t = newGameButtonText.Get()) t->SetColor(valid ? Grey : White);
 
-    if (TouchControlsLink* touch = links::TouchControls(mobileInputButtons.Get())) touch->SetContentState(!isVisible);
-    if (GoalsPanelLink* goals = links::GoalsPanel(world)) {
-        links::StartGoalsContentState(*goals, !isVisible, 0);
-        goals->Hide();
-    }
+    GameEvents::Of(world).menuPanelShown.Raise(isVisible);
 
     if (isVisible) {
         Play(openSound);
@@ -305,7 +307,7 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
         engine::World* w = &world;
         turnOffOnSave_ = fw.FinishedSaving().AddOwned(this, [w] { adventure::Framework::Of(*w).TurnOff(); });
         if (saveGame)
-            AutoSave::SaveGame();
+            AutoSave::SaveGame(world);
         else
             fw.FinishedSaving().Raise();
         if (auto* p = pausePanel.Get()) p->SetLive(true);
@@ -397,7 +399,7 @@ void PausePanel::StartNewGame() {
     SetPausePanelState(false, true, true);
     auto& fw = adventure::Framework::Of(GetWorld());
     fw.TurnOn();
-    MainMenuController::SetShouldStartNewGame(true);
+    MainMenuController::SetShouldStartNewGame(GetWorld(), true);
     fw.ResetPlayerToDefault();
     fw.ClearSaveData();
     fw.ClearStoredSceneData();
@@ -405,19 +407,20 @@ void PausePanel::StartNewGame() {
     fw.ResetVariables();
     fw.AllowStartupSequenceAgain();
     DeletePreferences();
-    AutoSave::StartNewGame();
+    AutoSave::StartNewGame(GetWorld());
 }
 
 void PausePanel::DeletePreferences() {
-    const int language = LanguageIndex();
-    const float music = MusicVolume();
-    const float sfx = SFXVolume();
-    const bool rateUs = GetFlag(keys::ShouldShowRateUs, true);
-    GetWorld().Prefs().DeleteAll();
-    SetLanguageIndex(language);
-    SetMusicVolume(music);
-    SetSFXVolume(sfx);
-    SetFlag(keys::ShouldShowRateUs, rateUs);
+    engine::World& world = GetWorld();
+    const int language = LanguageIndex(world);
+    const float music = MusicVolume(world);
+    const float sfx = SFXVolume(world);
+    const bool rateUs = GetFlag(world, keys::ShouldShowRateUs, true);
+    world.Prefs().DeleteAll();
+    SetLanguageIndex(world, language);
+    SetMusicVolume(world, music);
+    SetSFXVolume(world, sfx);
+    SetFlag(world, keys::ShouldShowRateUs, rateUs);
 }
 
 // ---------------------------------------------------------------- settings
@@ -426,7 +429,7 @@ void PausePanel::OnMusicVolumeChanged() {
     auto* slider = musicSlider.Get();
     if (!slider) return;
     const float value = slider->GetValue();
-    SetMusicVolume(value);
+    SetMusicVolume(GetWorld(), value);
     auto& fw = adventure::Framework::Of(GetWorld());
     if (!sounds || !fw.IsReady()) {
         GetLog().Debug("PausePanel: the adventure framework is not initialised yet");
@@ -444,8 +447,8 @@ void PausePanel::OnSFXVolumeChanged() {
     auto* slider = sfxSlider.Get();
     if (!slider) return;
     const float value = slider->GetValue();
-    SetSFXVolume(value);
-    links::NotifyCharacterSounds(GetWorld());
+    SetSFXVolume(GetWorld(), value);
+    GameEvents::Of(GetWorld()).effectsVolumeChanged.Raise(value);
     auto& fw = adventure::Framework::Of(GetWorld());
     if (!sounds || !fw.IsReady()) {
         GetLog().Debug("PausePanel: the adventure framework is not initialised yet");
@@ -456,21 +459,22 @@ void PausePanel::OnSFXVolumeChanged() {
         if (!s || s->GetSoundType() == adventure::SoundType::Music) continue;
         if (auto* src = s->Source()) src->volume = s->RelativeVolume() * value;
     }
-    fw.SetSfxVolume(SFXVolume());
+    fw.SetSfxVolume(SFXVolume(GetWorld()));
 }
 
 void PausePanel::OnLanguageChanged(bool next) {
     PlayOnClickSound(false, 0, false);
-    int index = LanguageIndex() + (next ? 1 : -1);
+    engine::World& world = GetWorld();
+    int index = LanguageIndex(world) + (next ? 1 : -1);
     if (index < 0) index = LanguageCount - 1;
     if (index >= LanguageCount) index = 0;
-    SetLanguageIndex(index);
+    SetLanguageIndex(world, index);
     RefreshLanguageLabel();
-    if (LocalizationManager* lm = LocalizationManager::instance()) lm->RaiseLocalizationChanged();
+    if (LocalizationManager* lm = LocalizationManager::InstanceIfAny(world)) lm->RaiseLocalizationChanged();
 }
 
 void PausePanel::RefreshLanguageLabel() {
-    if (auto* t = languageName.Get()) t->SetText(LanguageName(LanguageIndex()));
+    if (auto* t = languageName.Get()) t->SetText(LanguageName(LanguageIndex(GetWorld())));
 }
 
 // ---------------------------------------------------------------- sounds
@@ -503,6 +507,10 @@ void PausePanel::SetShown(const engine::Ref<engine::Object>& o, bool on) {
 
 void PausePanel::RunHandlers(const engine::Ref<engine::Button>& b) {
     if (auto* button = b.Get()) button->clicked.Raise();
+}
+
+void PausePanel::KeepVolume(const engine::Ref<engine::AudioSource>& source, float volume) {
+    if (auto* a = source.Get(); a && a->volume != volume) a->volume = volume;
 }
 
 }  // namespace game

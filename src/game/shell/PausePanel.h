@@ -40,12 +40,12 @@ public:
     // The player settings, read from and written to the preference store at
     // every use.
     using Languages = game::Languages;
-    static float MusicVolume() { return settings::MusicVolume(); }
-    static void SetMusicVolume(float v) { settings::SetMusicVolume(v); }
-    static float SFXVolume() { return settings::SFXVolume(); }
-    static void SetSFXVolume(float v) { settings::SetSFXVolume(v); }
-    static int LanguageIndex() { return settings::LanguageIndex(); }
-    static void SetLanguageIndex(int v) { settings::SetLanguageIndex(v); }
+    static float MusicVolume(engine::World& world) { return settings::MusicVolume(world); }
+    static void SetMusicVolume(engine::World& world, float v) { settings::SetMusicVolume(world, v); }
+    static float SFXVolume(engine::World& world) { return settings::SFXVolume(world); }
+    static void SetSFXVolume(engine::World& world, float v) { settings::SetSFXVolume(world, v); }
+    static int LanguageIndex(engine::World& world) { return settings::LanguageIndex(world); }
+    static void SetLanguageIndex(engine::World& world, int v) { settings::SetLanguageIndex(world, v); }
 
     // Operations other parts call.
     void SetPausePanelState(bool isVisible, bool saveGame, bool showSaveLogo);
@@ -83,7 +83,7 @@ public:
     engine::Ref<engine::Object> gamepadSettingsPanel;
     engine::Ref<engine::Object> newGamePanel;
     engine::Ref<engine::Object> exitGamePanel;
-    engine::Ref<engine::Object> mobileInputButtons;  // the object holding the touch controls
+    engine::Ref<engine::Object> mobileInputButtons;  // the touch controls (they hear GameEvents::menuPanelShown)
     engine::Ref<engine::Object> howToPlayPanel;
     engine::Ref<engine::Object> mainContentPanel;
     engine::Ref<engine::Button> continueButton;
@@ -127,6 +127,8 @@ private:
     static bool Shown(const engine::Ref<engine::Object>& o);
     static void SetShown(const engine::Ref<engine::Object>& o, bool on);
     static void RunHandlers(const engine::Ref<engine::Button>& b);
+    // Writes `volume` into the source only when it holds another one.
+    static void KeepVolume(const engine::Ref<engine::AudioSource>& source, float volume);
     bool OpeningBlockedByScene();  // the tests shared by CanBeOpened and TryToSaveGame
 
     engine::ListenerId turnOffOnSave_ = 0;

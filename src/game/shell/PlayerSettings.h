@@ -2,10 +2,14 @@
 #include <array>
 #include <string>
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 // The three player settings, read from and written to the preference store of
-// the current world at every use (never cached). They are the static
+// the given world at every use (never cached). They are the static
 // properties of the menu panel (`PausePanel::MusicVolume()` and so on); they
 // live here so that every subsystem can read them without the panel.
 namespace settings {
@@ -14,12 +18,12 @@ inline constexpr const char* SfxVolumeKey = "PlayerSFXVolume";
 inline constexpr const char* LanguageIndexKey = "LanguageIndex";
 
 // Volumes read as their default when absent, of another type, or not a number.
-float MusicVolume();   // 0.6 when absent
-void SetMusicVolume(float v);
-float SFXVolume();     // 0.9 when absent
-void SetSFXVolume(float v);
-int LanguageIndex();   // -1 when absent (no language chosen yet)
-void SetLanguageIndex(int v);
+float MusicVolume(engine::World& world);   // 0.6 when absent
+void SetMusicVolume(engine::World& world, float v);
+float SFXVolume(engine::World& world);     // 0.9 when absent
+void SetSFXVolume(engine::World& world, float v);
+int LanguageIndex(engine::World& world);   // -1 when absent (no language chosen yet)
+void SetLanguageIndex(engine::World& world, int v);
 }  // namespace settings
 
 // The 14 languages, numbered as `LanguageIndex` stores them.
@@ -33,7 +37,7 @@ inline constexpr int LanguageCount = 14;
 const char* LanguageName(int index);
 
 // A preference flag: true only when the stored integer is exactly 1.
-bool GetFlag(const std::string& key, bool whenAbsent = false);
-void SetFlag(const std::string& key, bool value);
+bool GetFlag(engine::World& world, const std::string& key, bool whenAbsent = false);
+void SetFlag(engine::World& world, const std::string& key, bool value);
 
 }  // namespace game

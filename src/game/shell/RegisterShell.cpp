@@ -11,7 +11,6 @@
 
 namespace game {
 void RegisterLocalization(engine::World& world);
-void RegisterHooks(engine::World& world);
 
 void RegisterShell(engine::World& world) {
     RegisterLocalization(world);
@@ -25,6 +24,5 @@ void RegisterShell(engine::World& world) {
     t.Register<CustomEventManager>("CustomEventManager");
     t.Register<SceneLoader>("SceneLoader");
     t.Register<KeepAcrossScenes>("KeepAcrossScenes");
-    RegisterHooks(world);
 }
 }  // namespace game

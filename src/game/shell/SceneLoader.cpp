@@ -4,12 +4,6 @@
 
 namespace game {
 
-namespace {
-struct SceneLoaderShared {
-    engine::Ref<SceneLoader> instance;
-};
-}  // namespace
-
 void SceneLoader::Describe(engine::TypeBuilder<SceneLoader>& d) {
     // One name for both overloads: an integer argument is a build position,
     // a text one a scene name.
@@ -21,27 +15,15 @@ void SceneLoader::Describe(engine::TypeBuilder<SceneLoader>& d) {
     });
 }
 
-SceneLoader* SceneLoader::instance() {
-    engine::World* w = engine::World::Current();
-    return w ? w->Shared<SceneLoaderShared>().instance.Get() : nullptr;
-}
+void SceneLoader::OnCreate() { ClaimInstance(); }
 
-void SceneLoader::OnCreate() { GetWorld().Shared<SceneLoaderShared>().instance = this; }
+void SceneLoader::SLoadScene(engine::World& world, const std::string& scene) { world.LoadScene(scene); }
 
-void SceneLoader::SLoadScene(const std::string& scene) {
-    if (engine::World* w = engine::World::Current()) w->LoadScene(scene);
-}
+void SceneLoader::SLoadScene(engine::World& world, int index) { world.LoadScene(index); }
 
-void SceneLoader::SLoadScene(int index) {
-    if (engine::World* w = engine::World::Current()) w->LoadScene(index);
-}
+void SceneLoader::LoadScene(const std::string& scene) { SLoadScene(GetWorld(), scene); }
+void SceneLoader::LoadScene(int index) { SLoadScene(GetWorld(), index); }
 
-void SceneLoader::LoadScene(const std::string& scene) { SLoadScene(scene); }
-void SceneLoader::LoadScene(int index) { SLoadScene(index); }
-
-std::string SceneLoader::GetActiveScene() {
-    engine::World* w = engine::World::Current();
-    return w ? w->ActiveSceneName() : std::string();
-}
+std::string SceneLoader::GetActiveScene(engine::World& world) { return world.ActiveSceneName(); }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../shell/ShellFixture.h"
 #include "engine/media/Sprite.h"
@@ -12,6 +13,7 @@
 #include "game/goals/GoalItemView.h"
 #include "game/goals/GoalsPanel.h"
 #include "game/media/CustomVideoPlayer.h"
+#include "game/shell/GameEvents.h"
 
 namespace {
 
@@ -21,8 +23,7 @@ using game::GoalItemView;
 using game::GoalsPanel;
 
 GoalsPanel& Panel(Game& g) {
-    g.world->MakeCurrent();
-    GoalsPanel* p = GoalsPanel::Instance();
+    GoalsPanel* p = GoalsPanel::Instance(*g.world);
     if (!p) throw std::runtime_error("no goals panel");
     return *p;
 }
@@ -97,7 +98,7 @@ TEST(GoalCards, StateFromTheStoredProgress) {
     }
     // A stored "true" other than 1 is false.
     g.Prefs().SetInt("HasActiveGoal", 2);
-    EXPECT_FALSE(GoalsPanel::HasActiveGoal());
+    EXPECT_FALSE(GoalsPanel::HasActiveGoal(*g.world));
 }
 
 TEST(GoalCards, ExpansionTakesSeventySevenFramesAtSixtyAndOneAboveASixthOfASecond) {
@@ -228,7 +229,7 @@ TEST(GoalsList, OpeningAndClosing) {
     // Opening first brings the stored goal up to where the story is.
     g.Prefs().SetInt("CurrentGoalIndex", 1);
     p.Show(true);
-    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 3);
+    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(*g.world), 3);
     EXPECT_TRUE(p.IsVisible());
     EXPECT_TRUE(p.content.Get()->GetObject().LiveSelf());
     EXPECT_TRUE(p.background.Get()->Enabled());
@@ -321,7 +322,6 @@ TEST(GoalsList, ButtonShowsOnlyInLocationsWithGoalsEnabledAndIsBlackInTheSixth) 
     g.Fw().SetGlobal(40, true);
     g.Step();
     EXPECT_FALSE(g.Fw().GetGlobal(40));  // goals off hold "busy" down
-    g.world->MakeCurrent();
     p.StartRoutine(p.SetContentState(true, 0));
     g.Step();
     EXPECT_FALSE(ButtonImage(p).Enabled());
@@ -334,7 +334,6 @@ TEST(GoalsList, ButtonShowsOnlyInLocationsWithGoalsEnabledAndIsBlackInTheSixth) 
     g.Fw().SetGlobal(41, true);
     g.Prefs().SetInt("CurrentGoalIndex", 0);
     g.Prefs().SetInt("HasActiveGoal", 0);
-    g.world->MakeCurrent();
     p.StartRoutine(p.SetContentState(true, 0));
     g.Step();
     EXPECT_FALSE(ButtonImage(p).Enabled());
@@ -384,10 +383,10 @@ TEST(GoalCompletion, AcceptedForTheCurrentGoalOrTheOneTheStoryMinimumMakesCurren
         GoalsPanel& p = Panel(g);
         p.CompleteGoal(c.goal);
         EXPECT_EQ(p.IsVisible(), c.accepted);
-        EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), c.currentAfter);
+        EXPECT_EQ(GoalsPanel::CurrentGoalIndex(*g.world), c.currentAfter);
         if (c.accepted) {
             g.Run(20);
-            EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), c.goal + 1);
+            EXPECT_EQ(GoalsPanel::CurrentGoalIndex(*g.world), c.goal + 1);
             EXPECT_FALSE(p.IsVisible());
         }
     }
@@ -431,8 +430,8 @@ TEST(GoalStart, SetsTheActiveFlagAndLeavesTheCurrentGoal) {
     GoalsPanel& p = Panel(g);
     ASSERT_TRUE(Card(p, 4).IsLocked());
     p.StartGoal(4);
-    EXPECT_TRUE(GoalsPanel::HasActiveGoal());
-    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 4);
+    EXPECT_TRUE(GoalsPanel::HasActiveGoal(*g.world));
+    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(*g.world), 4);
     EXPECT_TRUE(g.Fw().GetGlobal(40));
     g.Step();
     EXPECT_TRUE(p.completePanel.Get()->LiveSelf());
@@ -453,9 +452,8 @@ TEST(GoalStart, SetsTheActiveFlagAndLeavesTheCurrentGoal) {
     EXPECT_FALSE(g.Fw().GetGlobal(40));
     EXPECT_TRUE(Card(p, 4).IsReady());
     EXPECT_TRUE(On(Card(p, 4).readyStateView));
-    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(), 4);
+    EXPECT_EQ(GoalsPanel::CurrentGoalIndex(*g.world), 4);
     EXPECT_TRUE(ButtonImage(p).Enabled());
-    g.world->MakeCurrent();
     p.StartRoutine(p.SetContentState(true, 0));
     g.Step();
     EXPECT_FALSE(ButtonImage(p).Enabled());
@@ -473,6 +471,40 @@ TEST(GoalCompletion, AFailedGoalPopsTheFailBadge) {
     EXPECT_TRUE(On(overlay.failStateView));
     EXPECT_FALSE(On(overlay.doneStateView));
     EXPECT_EQ(overlay.failStateView.Get()->transform.scale, (engine::Vec3{1, 1, 1}));
+}
+
+// What the other subsystems hear of a presentation: its begin while the
+// overlay shows, its end once the overlay is gone, then, at the first second
+// the menu could open, the notice just before the save.
+TEST(GoalPresentations, TheRunHearsTheBeginTheEndAndTheComingSave) {
+    struct Case {
+        const char* name;
+        bool start;
+    } cases[] = {{"a completion", false}, {"a start", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir data;
+        Game g(data.Path());
+        InLocation(g, "2_LOCATION", 4, !c.start);
+        GoalsPanel& p = Panel(g);
+        game::GameEvents& events = game::GameEvents::Of(*g.world);
+        std::vector<std::string> heard;
+        const size_t mark = g.Mark();
+        events.goalPresentation.Add([&](bool on) {
+            heard.push_back(std::string(on ? "began" : "ended") +
+                            (p.completePanel.Get()->LiveSelf() ? " with the overlay" : ""));
+        });
+        events.savingSoon.Add([&] {
+            heard.push_back(g.Traced(mark, "save slot 1 written") ? "saving soon, after a save" : "saving soon");
+        });
+        if (c.start)
+            p.StartGoal(4);
+        else
+            p.CompleteGoal(4);
+        g.Run(25);
+        EXPECT_EQ(heard, (std::vector<std::string>{"began with the overlay", "ended", "saving soon"}));
+        EXPECT_TRUE(g.Traced(mark, "save slot 1 written"));
+    }
 }
 
 TEST(GoalsPanelLife, OneForTheWholeRun) {

@@ -9,11 +9,10 @@
 #include "../platform/PlatformFixture.h"
 #include "adventure/Cursor.h"
 #include "adventure/Framework.h"
-#include "app/Game.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/goals/GoalsPanel.h"
+#include "game/hooks/AntGameHelper.h"
 #include "game/media/MusicManager.h"
-#include "game/shell/AntGameHelper.h"
 
 namespace game {
 void RegisterHooks(engine::World& world);
@@ -98,7 +97,7 @@ TEST(AntGameHelperHooks, EachAchievementHookMovesOnlyItsOwnValue) {
 
 TEST(AntGameHelperHooks, MusicHooksFadeTheManagersMusicOutAndBackIn) {
     Game g;
-    ASSERT_TRUE(app::StartGameIn(*g.world, "4_LOCATION"));
+    ASSERT_TRUE(game::StartGameIn(*g.world, "4_LOCATION"));
     g.Frames(2);
     game::MusicManager* music = game::MusicManager::Instance(*g.world);
     ASSERT_NE(music, nullptr);
@@ -139,7 +138,7 @@ TEST(AntGameHelperHooks, CutsceneCursorHooksHideTheWaitCursorAndGiveItTheWalkCur
 
 TEST(AntGameHelperHooks, GoalHooksReachTheGoalsPanelAndFallSilentWhenItIsGone) {
     Game g;
-    ASSERT_TRUE(app::StartGameIn(*g.world, "4_LOCATION"));
+    ASSERT_TRUE(game::StartGameIn(*g.world, "4_LOCATION"));
     g.Frames(2);
     engine::World& w = *g.world;
     game::GoalsPanel* panel = w.FindFirst<game::GoalsPanel>();
@@ -225,10 +224,10 @@ TEST_F(BareWorld, ShouldShowRateUsIsTrueOnlyForAStoredOneAndWhenAbsent) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         row.store();
-        EXPECT_EQ(AntGameHelper::ShouldShowRateUs(), row.shows);
+        EXPECT_EQ(AntGameHelper::ShouldShowRateUs(w), row.shows);
     }
     for (bool value : {false, true}) {
-        AntGameHelper::SetShouldShowRateUs(value);
+        AntGameHelper::SetShouldShowRateUs(w, value);
         EXPECT_EQ(p.GetInt("ShouldShowRateUs", -1), value ? 1 : 0);
     }
 }

@@ -65,10 +65,10 @@ TEST(LocalizationContent, PrologueSceneDressesItsTextsFromTheBundledContent) {
     game::RegisterSubtitles(w);
     w.LoadContent(BRAMBLEON_CONTENT_DIR);
     adventure::CheckContent(w);
-    game::settings::SetLanguageIndex(3);
+    game::settings::SetLanguageIndex(w, 3);
     ASSERT_TRUE(w.LoadScene("Prologue"));
     w.Step();
-    auto* m = game::LocalizationManager::instance();
+    auto* m = game::LocalizationManager::InstanceIfAny(w);
     ASSERT_NE(m, nullptr);
     std::set<const engine::Font*> fonts = {m->myriadProFont, m->aDayWithoutSunFont, m->unPilgiaAsianFont,
                                            m->adigianaFont};

@@ -88,7 +88,7 @@ struct LocWorld {
         i.useCoinyRuFont = coinyFlag;
         return {&o, &t, &i};
     }
-    void SetLanguage(int index) { game::settings::SetLanguageIndex(index); }
+    void SetLanguage(int index) { game::settings::SetLanguageIndex(w, index); }
     bool LoggedAtLeast(LogLevel level) {
         for (auto& l : w.GetLog().Lines())
             if (l.level >= level) return true;

@@ -66,7 +66,7 @@ TEST(LocalizationItem, ElementThatOutlivesItsManagerCatchesUpWhenShownAgain) {
     lw.w.LoadScene("B");
     lw.w.Step();
     lw.SetLanguage(4);
-    auto* next = game::LocalizationManager::instance();
+    auto* next = game::LocalizationManager::InstanceIfAny(lw.w);
     ASSERT_NE(next, nullptr);
     next->RaiseLocalizationChanged();
     EXPECT_EQ(panel.text->GetText(), "Налаштування");  // it listens to the manager of scene A only

@@ -95,14 +95,13 @@ TEST(LocalizationLookup, ManagerIsTheInstanceOfItsWorldUntilItGoes) {
     auto& first = lw.AddManager("First");
     {
         LocWorld other;  // a world of its own starts without one
-        EXPECT_EQ(game::LocalizationManager::instance(), nullptr);
+        EXPECT_EQ(game::LocalizationManager::InstanceIfAny(other.w), nullptr);
     }
-    lw.w.MakeCurrent();
-    EXPECT_EQ(game::LocalizationManager::instance(), &first);
+    EXPECT_EQ(game::LocalizationManager::InstanceIfAny(lw.w), &first);
     auto& second = lw.AddManager("Second");
-    EXPECT_EQ(game::LocalizationManager::instance(), &second);
+    EXPECT_EQ(game::LocalizationManager::InstanceIfAny(lw.w), &second);
     lw.w.Destroy(second.GetObject());
-    EXPECT_EQ(game::LocalizationManager::instance(), nullptr);  // never falls back to an older one
+    EXPECT_EQ(game::LocalizationManager::InstanceIfAny(lw.w), nullptr);  // never falls back to an older one
 }
 
 TEST(LocalizationFonts, EveryLanguageAndFlag) {

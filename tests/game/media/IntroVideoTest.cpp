@@ -100,7 +100,7 @@ TEST(IntroVideo, PlaysOnceWithTheFrameworkSilentAndLeavesWithTheStoredVolumes) {
     EXPECT_FLOAT_EQ(Video(g).audioSource->volume, 0.3f);
     EXPECT_EQ(g.Fw().GetMusicVolume(), 0);
     EXPECT_EQ(g.Fw().GetSfxVolume(), 0);
-    EXPECT_FALSE(IntroVideoPlayerController::IntroWasShowed());
+    EXPECT_FALSE(IntroVideoPlayerController::IntroWasShowed(g.W()));
     g.W().GetInput().SetCursorVisible(false);
 
     g.Seconds(2);

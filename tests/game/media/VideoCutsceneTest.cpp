@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../shell/ShellLinkFakes.h"
+#include "../shell/GameEventFakes.h"
 #include "MediaTestKit.h"
 #include "engine/ui/TextureImage.h"
 #include "engine/ui/LayoutRect.h"

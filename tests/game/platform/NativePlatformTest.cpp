@@ -26,7 +26,8 @@ TEST(NativeAndroidAlert, ShownOnlyOnAndroid) {
         Game g(GameOptions{.platform = p});
         g.Launch();
         bool called = false;
-        AndroidNativeFunctions::ShowAlert("Message", "Title", "OK", "No", "Later", [&](DialogInterface) { called = true; });
+        AndroidNativeFunctions::ShowAlert(*g.world, "Message", "Title", "OK", "No", "Later",
+                                          [&](DialogInterface) { called = true; });
         EXPECT_EQ(g.Svc().dialogs.IsOpen(), p == Platform::Android);
         g.Svc().dialogs.Answer(services::DialogAnswer::Positive);
         g.Frames(2);
@@ -53,8 +54,8 @@ TEST(NativeAndroidAlert, ButtonsFollowTheLabelsGiven) {
         SCOPED_TRACE(row.title);
         Game g(GameOptions{.platform = Platform::Android});
         g.Launch();
-        AndroidNativeFunctions::ShowAlert("Please tell us", row.title, row.positive, row.negative, row.neutral,
-                                          [](DialogInterface) {});
+        AndroidNativeFunctions::ShowAlert(*g.world, "Please tell us", row.title, row.positive, row.negative,
+                                          row.neutral, [](DialogInterface) {});
         std::optional<services::DialogContent> d = g.Svc().dialogs.OpenDialog();
         ASSERT_TRUE(d);
         EXPECT_EQ(d->title, row.title);
@@ -67,7 +68,8 @@ TEST(NativeAndroidAlert, OnlyAButtonClosesItAndItsAnswerArrivesOnTheFrame) {
     Game g(GameOptions{.platform = Platform::Android});
     g.Launch();
     std::vector<DialogInterface> answers;
-    AndroidNativeFunctions::ShowAlert("Message", "Title", "OK", "No", "", [&](DialogInterface b) { answers.push_back(b); });
+    AndroidNativeFunctions::ShowAlert(*g.world, "Message", "Title", "OK", "No", "",
+                                      [&](DialogInterface b) { answers.push_back(b); });
 
     // The back key and taps outside do not close it.
     g.world->GetInput().QueueKeyTap("Escape");
@@ -90,12 +92,12 @@ TEST(NativeAndroidAlert, ListenerPassesKnownButtonsAndContainsAFailingResponse) 
     Game g(GameOptions{.platform = Platform::Android});
     g.Launch();
     std::vector<DialogInterface> got;
-    AndroidNativeFunctions::ShowAlertListener listener([&](DialogInterface b) { got.push_back(b); });
+    AndroidNativeFunctions::ShowAlertListener listener(*g.world, [&](DialogInterface b) { got.push_back(b); });
     for (int which : {-1, -2, -3, 0, -4, 1}) listener.OnClick(which);
     EXPECT_EQ(got, (std::vector<DialogInterface>{DialogInterface::Positive, DialogInterface::Negative,
                                                  DialogInterface::Neutral}));
 
-    AndroidNativeFunctions::ShowAlert("Message", "", "OK", "", "", [](DialogInterface) {
+    AndroidNativeFunctions::ShowAlert(*g.world, "Message", "", "OK", "", "", [](DialogInterface) {
         throw std::runtime_error("response broke");
     });
     g.Svc().dialogs.Answer(services::DialogAnswer::Positive);
@@ -165,7 +167,7 @@ TEST(NativeStoreReview, RequestedOnlyOnIos) {
         SCOPED_TRACE(static_cast<int>(p));
         Game g(GameOptions{.platform = p});
         g.Launch();
-        game::NativeReviewRequest::RequestReview();
+        game::NativeReviewRequest::RequestReview(*g.world);
         EXPECT_EQ(g.TraceCount("review requested"), p == Platform::IPhone ? 1 : 0);
     }
 }
@@ -229,12 +231,12 @@ TEST(NativeOpenLink, StorePageComesFromTheInstallationsSettings) {
     {
         Game g(GameOptions{.servicesFile = R"({"storePageLink": "market://details?id=example.brambleon"})"});
         g.Launch();
-        EXPECT_TRUE(game::OpenStorePage());
+        EXPECT_TRUE(game::OpenStorePage(*g.world));
         EXPECT_EQ(g.TraceCount("link market://details?id=example.brambleon"), 1);
     }
     Game unset;
     unset.Launch();
-    EXPECT_FALSE(game::OpenStorePage());
+    EXPECT_FALSE(game::OpenStorePage(*unset.world));
     EXPECT_EQ(unset.TraceStarting("link "), 0);
 }
 

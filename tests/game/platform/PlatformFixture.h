@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Game.h"
 #include "engine/core/World.h"
+#include "game/GameWorld.h"
 #include "game/platform/SteamBrambleon.h"
 #include "services/Services.h"
 #include "support/TempFolder.h"
@@ -37,13 +37,13 @@ public:
         services::ServiceSettings ss;
         ss.statsInitialised = o.stats;
         ss.permissionAnswer = o.permissionAnswer;
-        if (!o.servicesFile.empty()) testsupport::WritePlain(data.Path() / app::kServiceSettingsFileName, o.servicesFile);
-        world = app::CreateGameWorld(ws, ss, o.content);
+        if (!o.servicesFile.empty()) testsupport::WritePlain(data.Path() / game::kServiceSettingsFileName, o.servicesFile);
+        world = game::CreateGameWorld(ws, ss, o.content);
     }
 
     // Starts the game and runs its first frame, in which the stats are requested.
     Game& Launch() {
-        app::LaunchGame(*world);
+        game::LaunchGame(*world);
         Frames(1);
         return *this;
     }

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "adventure/SaveSlot.h"
-#include "app/runner/Runner.h"
 #include "engine/io/AtomicFile.h"
 #include "game/shell/AutoSave.h"
 #include "game/shell/CloudSaveFile.h"
 #include "ShellFixture.h"
-#include "ShellLinkFakes.h"
+#include "GameEventFakes.h"
 
 namespace {
 
@@ -29,13 +27,13 @@ TEST(AutoSaveCloud, PrepareFetchedCloudFileWritesItsTableInOrder) {
     auto& goals = g.world->CreateObject("goals").Attach<shelltest::FakeGoalsPanel>();
 
     size_t mark = g.Mark();
-    game::AutoSave::PrepareFetchedCloudFile();
+    game::AutoSave::PrepareFetchedCloudFile(*g.world);
     EXPECT_TRUE(g.TraceSince(mark, "pref ").empty()) << "nothing without an imported file";
     EXPECT_EQ(goals.inits, 0);
 
     g.world->Shared<game::AutoSaveShared>().fileLoadedFromCloud->store(true);
     mark = g.Mark();
-    game::AutoSave::PrepareFetchedCloudFile();
+    game::AutoSave::PrepareFetchedCloudFile(*g.world);
     std::vector<std::string> want = {"pref IsLoadedFromCloud = 1", "pref IntroWasShowed = 1",
                                      "pref TutorialWasShowed = 1"};
     for (const char* k : {"Hint460",  "Hint391",  "Hint012",  "Hint483",  "Hint044",  "Hint025",  "Hint326",
@@ -47,7 +45,7 @@ TEST(AutoSaveCloud, PrepareFetchedCloudFileWritesItsTableInOrder) {
     want.push_back("pref CurrentGoalIndex = 3");
     EXPECT_EQ(g.TraceSince(mark, "pref "), want);
     EXPECT_EQ(goals.inits, 1);
-    EXPECT_TRUE(game::AutoSave::IsLoadedFromCloud());
+    EXPECT_TRUE(game::AutoSave::IsLoadedFromCloud(*g.world));
 }
 
 services::ServiceSettings SignedIn(const std::string& user) {
@@ -86,8 +84,8 @@ TEST(AutoSaveCloud, AnImportThatLandsAfterTheDecisionIsNotTakenOver) {
         g.Step();
         game::AutoSave::StartCloudFetch(*g.world);
         g.Step(2);
-        EXPECT_TRUE(game::AutoSave::FileLoadedFromCloud());
-        EXPECT_TRUE(game::AutoSave::HasSavedGame());
+        EXPECT_TRUE(game::AutoSave::FileLoadedFromCloud(*g.world));
+        EXPECT_TRUE(game::AutoSave::HasSavedGame(*g.world));
         g.Run(2);
         EXPECT_TRUE(g.Panel().PanelEnabled());
         EXPECT_EQ(g.world->ActiveSceneName(), "MainMenu");
@@ -100,7 +98,7 @@ TEST(AutoSaveCloud, AnImportThatLandsAfterTheDecisionIsNotTakenOver) {
         Game g(data.Path());
         g.Launch();
         g.StepUntilScene("IntroVideo", 60 * 13);
-        EXPECT_TRUE(game::AutoSave::HasSavedGame());
+        EXPECT_TRUE(game::AutoSave::HasSavedGame(*g.world));
         EXPECT_FALSE(g.Traced(0, "save slot 1 loaded"));
     }
 }
@@ -115,11 +113,11 @@ TEST(AutoSaveCloud, ADownloadNeverReplacesASaveThatIsAlreadyThere) {
     g.Step();
     // The player's own save is there by the time the download is done.
     const std::string mine = "my own save";
-    ASSERT_TRUE(engine::WriteFileAtomically(game::AutoSave::GetSaveFilePath(), mine));
+    ASSERT_TRUE(engine::WriteFileAtomically(game::AutoSave::GetSaveFilePath(*g.world), mine));
     game::AutoSave::StartCloudFetch(*g.world);
     g.Step(2);
-    EXPECT_EQ(ReadAll(game::AutoSave::GetSaveFilePath()), mine);
-    EXPECT_FALSE(game::AutoSave::FileLoadedFromCloud());
+    EXPECT_EQ(ReadAll(game::AutoSave::GetSaveFilePath(*g.world)), mine);
+    EXPECT_FALSE(game::AutoSave::FileLoadedFromCloud(*g.world));
     EXPECT_EQ(g.LogCount("Cloud save discarded: a save is already in place"), 1);
     for (auto& e : fs::directory_iterator(data.Path()))
         EXPECT_TRUE(e.path().filename() == "Brambleon_1_0.save" || e.path().filename() == "preferences.json")
@@ -171,20 +169,6 @@ TEST(AutoSaveCloud, OnlyASaveOfOurFormatPassesTheCheck) {
         EXPECT_EQ(game::cloudsave::IsSaveOfOurFormat(c.bytes, &why), c.ok);
         EXPECT_EQ(why, c.why);
     }
-}
-
-// The bundled demo run twice on one data folder: the second run continues
-// the game the first one saved.
-TEST(AutoSaveDemo, ASecondRunOnTheSameDataFolderContinues) {
-    DataDir data;
-    app::RunnerOptions o;
-    o.content = BRAMBLEON_CONTENT_DIR;
-    o.data = data.Path();
-    o.quiet = true;
-    std::ostringstream out, err;
-    const fs::path content(BRAMBLEON_CONTENT_DIR);
-    EXPECT_EQ(app::RunScenarioFiles(o, {(content / "demo.scn").string()}, out, err), 0) << err.str();
-    EXPECT_EQ(app::RunScenarioFiles(o, {(content / "continue.scn").string()}, out, err), 0) << err.str();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "game/shell/CustomEventManager.h"
 #include "game/shell/PausePanel.h"
 #include "ShellFixture.h"
-#include "ShellLinkFakes.h"
+#include "GameEventFakes.h"
 
 namespace {
 
@@ -251,6 +251,31 @@ TEST(PausePanelOpening, OpenedTwiceThenClosedLeavesNoListenerThatStopsTheGame) {
     ASSERT_TRUE(g.Fw().IsOn());
     ASSERT_TRUE(g.Fw().SaveGame(""));  // a save during play, as the goals panel makes
     EXPECT_TRUE(g.Fw().IsOn());
+}
+
+// Every frame the panel's two sources follow the stored volumes, and the
+// pointer stays visible, whoever changed them meanwhile.
+TEST(PausePanelOpening, ItsSourcesFollowTheStoredVolumesWhoeverChangesThem) {
+    DataDir data;
+    Game g(data.Path());
+    g.ReadyInFirstLocation();
+    engine::AudioSource& sfx = *g.Panel().audioSource.Get();
+    engine::AudioSource& music = *g.Panel().audioSourceMusic.Get();
+    g.Prefs().SetFloat("PlayerSFXVolume", 0.3f);
+    g.Prefs().SetFloat("PlayerMusicVolume", 0.2f);
+    g.Step();
+    EXPECT_FLOAT_EQ(sfx.volume, 0.3f);
+    EXPECT_FLOAT_EQ(music.volume, 0.2f);
+    sfx.volume = 1;
+    music.volume = 0;
+    g.world->GetInput().SetCursorVisible(false);
+    g.Step();
+    EXPECT_FLOAT_EQ(sfx.volume, 0.3f);
+    EXPECT_FLOAT_EQ(music.volume, 0.2f);
+    EXPECT_TRUE(g.world->GetInput().CursorVisible());
+    g.Prefs().DeleteKey("PlayerSFXVolume");
+    g.Step();
+    EXPECT_FLOAT_EQ(sfx.volume, 0.9f) << "an absent setting reads as its default";
 }
 
 TEST(PausePanelOpening, EnteringTheMainMenuAgainKeepsTheOnePanel) {
@@ -497,14 +522,14 @@ TEST(PausePanelBadValues, VolumesOfAnyStoredShapeLeaveThePanelWorking) {
         c.stored(g.Prefs());
         g.ReadyInFirstLocation();
         game::PausePanel& p = g.Panel();
-        EXPECT_EQ(game::PausePanel::MusicVolume(), c.reads);
+        EXPECT_EQ(game::PausePanel::MusicVolume(*g.world), c.reads);
         EXPECT_EQ(p.musicSlider->GetValue(), c.slider);
         g.Press("Escape");
         EXPECT_TRUE(p.PanelEnabled());
         EXPECT_FLOAT_EQ(g.Obj("audioSourceMusic").Find<engine::AudioSource>()->EffectiveVolume(),
                         std::clamp(c.reads, 0.f, 1.f));
         p.musicSlider->SetValue(0.5f);
-        EXPECT_FLOAT_EQ(game::PausePanel::MusicVolume(), 0.5f);
+        EXPECT_FLOAT_EQ(game::PausePanel::MusicVolume(*g.world), 0.5f);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "game/shell/CustomEventManager.h"
+#include "game/shell/GameEvents.h"
 #include "game/shell/SceneLoader.h"
 #include "game/shell/Singleton.h"
 #include "game/shell/Utils.h"
@@ -56,23 +57,23 @@ TEST_F(ShellBasics, SingletonSkipsInactiveOnesAndWarnsEachTime) {
     w.LoadScene("A");
     w.Step();
     w.FindObject("k")->SetLive(false);
-    EXPECT_EQ(Keeper::Instance(), nullptr);
-    EXPECT_EQ(Keeper::Instance(), nullptr);
+    EXPECT_EQ(Keeper::Instance(w), nullptr);
+    EXPECT_EQ(Keeper::Instance(w), nullptr);
     EXPECT_EQ(Warnings(missing), 2);
 }
 
 TEST_F(ShellBasics, SingletonFindsTheNewScenesOneAfterAChange) {
     w.LoadScene("A");
     w.Step();
-    Keeper* first = Keeper::Instance();
+    Keeper* first = Keeper::Instance(w);
     ASSERT_NE(first, nullptr);
     // A second one never replaces the first while it lives.
     w.CreateObject("k2").Attach<Keeper>();
-    EXPECT_EQ(Keeper::Instance(), first);
+    EXPECT_EQ(Keeper::Instance(w), first);
 
     w.LoadScene("B");
     w.Step();
-    Keeper* second = Keeper::Instance();
+    Keeper* second = Keeper::Instance(w);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetObject().GetScene()->Name(), "B");
     EXPECT_EQ(Warnings(missing), 0);
@@ -90,25 +91,25 @@ TEST_F(ShellBasics, PauseListenersAllGoWhenAScenesManagerIsDisabled) {
     manager.SetEnabled(false);
     game::CustomEventManager::OnPause(w).Raise();
     EXPECT_EQ(heard, 2) << "the manager drops every listener, other objects' too";
-    EXPECT_EQ(&game::CustomEventManager::OnPause(w), &game::CustomEventManager::OnPause());
+    EXPECT_EQ(&game::CustomEventManager::OnPause(w), &game::GameEvents::Of(w).paused);
 }
 
 TEST_F(ShellBasics, SceneLoaderHandlersLoadByNameAndByBuildPosition) {
     w.LoadScene("A");
     w.Step();
     auto& loader = w.CreateObject("loader").Attach<game::SceneLoader>();
-    EXPECT_EQ(game::SceneLoader::instance(), &loader);
+    EXPECT_EQ(game::SceneLoader::InstanceIfAny(w), &loader);
     loader.GetObject().CallHandler("LoadScene", engine::HandlerArg::Int(1));
     w.Step();
-    EXPECT_EQ(game::SceneLoader::GetActiveScene(), "B");
-    EXPECT_EQ(game::SceneLoader::instance(), nullptr) << "gone with its scene";
+    EXPECT_EQ(game::SceneLoader::GetActiveScene(w), "B");
+    EXPECT_EQ(game::SceneLoader::InstanceIfAny(w), nullptr) << "gone with its scene";
     auto& again = w.CreateObject("loader").Attach<game::SceneLoader>();
     again.GetObject().CallHandler("LoadScene", engine::HandlerArg::Text("A"));
     w.Step();
-    EXPECT_EQ(game::SceneLoader::GetActiveScene(), "A");
-    game::SceneLoader::SLoadScene("A");
+    EXPECT_EQ(game::SceneLoader::GetActiveScene(w), "A");
+    game::SceneLoader::SLoadScene(w, "A");
     w.Step();
-    EXPECT_EQ(game::SceneLoader::GetActiveScene(), "A");
+    EXPECT_EQ(game::SceneLoader::GetActiveScene(w), "A");
 }
 
 TEST_F(ShellBasics, ScalarLerpCallsOncePerFrameAndMayOvershoot) {
@@ -116,7 +117,7 @@ TEST_F(ShellBasics, ScalarLerpCallsOncePerFrameAndMayOvershoot) {
     w.Step();
     auto& host = w.CreateObject("host").Attach<Host>();
     std::vector<float> seen;
-    host.StartRoutine(game::Utils::Lerp(1.f, [&seen](float t) { seen.push_back(t); }));
+    host.StartRoutine(game::Utils::Lerp(w, 1.f, [&seen](float t) { seen.push_back(t); }));
     ASSERT_EQ(seen.size(), 1u) << "the first call comes at once";
     EXPECT_GT(seen.front(), 0.f);
     w.Run(2);
@@ -127,7 +128,7 @@ TEST_F(ShellBasics, ScalarLerpCallsOncePerFrameAndMayOvershoot) {
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
 
     seen.clear();
-    host.StartRoutine(game::Utils::Lerp(0.f, [&seen](float t) { seen.push_back(t); }));
+    host.StartRoutine(game::Utils::Lerp(w, 0.f, [&seen](float t) { seen.push_back(t); }));
     w.Run(0.1);
     EXPECT_TRUE(seen.empty()) << "no call for a duration of 0";
 }
@@ -144,12 +145,12 @@ TEST_F(ShellBasics, VectorLerpEndsExactlyAtItsTargetThenCompletes) {
         SCOPED_TRACE(c.duration);
         std::vector<engine::Vec3> seen;
         int completed = 0;
-        host.StartRoutine(game::Utils::Lerp({0, 10, 0}, {4, 2, 1}, c.duration,
-                                            [&seen](engine::Vec3 v) { seen.push_back(v); },
-                                            [&completed, &seen] {
-                                                ++completed;
-                                                seen.push_back({-1, -1, -1});  // marks when it came
-                                            }));
+        host.StartRoutine(game::Utils::Lerp(w, {0, 10, 0}, {4, 2, 1}, c.duration,
+                                               [&seen](engine::Vec3 v) { seen.push_back(v); },
+                                               [&completed, &seen] {
+                                                   ++completed;
+                                                   seen.push_back({-1, -1, -1});  // marks when it came
+                                               }));
         w.Run(1);
         EXPECT_EQ(completed, 1);
         ASSERT_GE(seen.size(), c.minCalls + 1);
@@ -168,7 +169,7 @@ TEST_F(ShellBasics, ChanceRollKeepsToItsEnds) {
         SCOPED_TRACE(c.percent);
         w.Rng().Seed(7);
         int hits = 0;
-        for (int i = 0; i < 2000; ++i) hits += game::Utils::CanDoWithChance(c.percent) ? 1 : 0;
+        for (int i = 0; i < 2000; ++i) hits += game::Utils::CanDoWithChance(w, c.percent) ? 1 : 0;
         if (c.wantTrue >= 0)
             EXPECT_EQ(hits, c.wantTrue);
         else
@@ -189,8 +190,8 @@ TEST_F(ShellBasics, NotchOnlyOnIPhonesWithAShorterSafeArea) {
         w.GetPlatform().platform = c.platform;
         w.GetScreen().height = 1080;
         w.GetScreen().safeArea = {0, 0, 1920, c.safeHeight};
-        EXPECT_EQ(game::Utils::HasNotch(), c.size > 0);
-        EXPECT_EQ(game::Utils::GetNotchSize(), c.size);
+        EXPECT_EQ(game::Utils::HasNotch(w), c.size > 0);
+        EXPECT_EQ(game::Utils::GetNotchSize(w), c.size);
     }
 }
 

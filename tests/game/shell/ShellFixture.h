@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "adventure/Framework.h"
-#include "app/Game.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/GameWorld.h"
 #include "game/shell/PausePanel.h"
 #include "services/Services.h"
 
@@ -46,7 +46,7 @@ class Game {
 public:
     explicit Game(const fs::path& data, engine::WorldSettings settings = {}, services::ServiceSettings svc = {}) {
         settings.dataDir = data;
-        world = app::CreateGameWorld(settings, svc, BRAMBLEON_CONTENT_DIR);
+        world = game::CreateGameWorld(settings, svc, BRAMBLEON_CONTENT_DIR);
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -58,8 +58,8 @@ public:
         }
     }
     void Run(double seconds) { Step(static_cast<int>(seconds * world->Settings().fps + 0.5)); }
-    void StartIn(const std::string& scene) { ASSERT_TRUE(app::StartGameIn(*world, scene)); }
-    void Launch() { app::LaunchGame(*world); }
+    void StartIn(const std::string& scene) { ASSERT_TRUE(game::StartGameIn(*world, scene)); }
+    void Launch() { game::LaunchGame(*world); }
     void StepUntilScene(const std::string& scene, int limit = 600) {
         for (int i = 0; i < limit && world->ActiveSceneName() != scene; ++i) Step();
         ASSERT_EQ(world->ActiveSceneName(), scene);
@@ -80,8 +80,7 @@ public:
     engine::PreferenceStore& Prefs() { return world->Prefs(); }
     services::Services& Services() { return *world->FindShared<services::Services>(); }
     game::PausePanel& Panel() {
-        world->MakeCurrent();
-        game::PausePanel* p = game::PausePanel::Instance();
+        game::PausePanel* p = game::PausePanel::Instance(*world);
         if (!p) throw std::runtime_error("no menu panel");
         return *p;
     }

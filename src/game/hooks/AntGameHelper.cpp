@@ -1,4 +1,4 @@
-#include "game/shell/AntGameHelper.h"
+#include "game/hooks/AntGameHelper.h"
 
 #include <string>
 
@@ -13,7 +13,6 @@
 #include "game/platform/SteamBrambleon.h"
 #include "game/shell/AutoSave.h"
 #include "game/shell/PlayerSettings.h"
-#include "game/shell/Singleton.h"
 #include "game/shell/Vocabulary.h"
 
 namespace game {
@@ -22,7 +21,7 @@ namespace {
 
 // The goals panel the singleton answers with, quietly: a hook stays silent
 // when there is none.
-GoalsPanel* Goals(engine::World& world) { return Singleton<GoalsPanel>::InstanceIfAny(world); }
+GoalsPanel* Goals(engine::World& world) { return GoalsPanel::InstanceIfAny(world); }
 
 adventure::Cursor* FrameworkCursor(engine::World& world) {
     auto* framework = world.FindShared<adventure::Framework>();
@@ -31,7 +30,7 @@ adventure::Cursor* FrameworkCursor(engine::World& world) {
 
 template <class F>
 void WithSteam(engine::World& world, F&& step) {
-    if (SteamBrambleon* steam = SteamBrambleon::Instance(world)) step(*steam);
+    if (SteamBrambleon* steam = SteamBrambleon::InstanceIfAny(world)) step(*steam);
 }
 
 struct HookObjectMade {
@@ -60,15 +59,17 @@ void AntGameHelper::Describe(engine::TypeBuilder<AntGameHelper>& d) {
         .Handler("ShowReviewDialog", &AntGameHelper::ShowReviewDialog);
 }
 
-bool AntGameHelper::ShouldShowRateUs() { return GetFlag(keys::ShouldShowRateUs, true); }
-void AntGameHelper::SetShouldShowRateUs(bool value) { SetFlag(keys::ShouldShowRateUs, value); }
+bool AntGameHelper::ShouldShowRateUs(engine::World& world) { return GetFlag(world, keys::ShouldShowRateUs, true); }
+void AntGameHelper::SetShouldShowRateUs(engine::World& world, bool value) {
+    SetFlag(world, keys::ShouldShowRateUs, value);
+}
 
 void AntGameHelper::FadeOutMusic() {
-    if (MusicManager* music = MusicManager::Instance(GetWorld())) music->FadeOutAll();
+    if (MusicManager* music = MusicManager::InstanceIfAny(GetWorld())) music->FadeOutAll();
 }
 
 void AntGameHelper::FadeInMusic() {
-    if (MusicManager* music = MusicManager::Instance(GetWorld())) music->FadeInCurrent();
+    if (MusicManager* music = MusicManager::InstanceIfAny(GetWorld())) music->FadeInCurrent();
 }
 
 void AntGameHelper::SetEmptyCutsceneCursor() {
@@ -123,38 +124,40 @@ void AntGameHelper::ShowReviewDialog(int activationPlace) {
     world.GetLog().Error("Try to ask for review!: " + std::to_string(activationPlace));
     // Place 0 is for players who started here, place 1 for those who brought
     // their game over from the cloud.
-    const bool fromCloud = AutoSave::IsLoadedFromCloud();
+    const bool fromCloud = AutoSave::IsLoadedFromCloud(world);
     if (activationPlace == 0 && fromCloud) return;
     if (activationPlace == 1 && !fromCloud) return;
 
     switch (world.GetPlatform().platform) {
         case engine::Platform::IPhone:
             // The platform's own prompt decides whether it shows; our flag is Android's.
-            NativeReviewRequest::RequestReview();
+            NativeReviewRequest::RequestReview(world);
             break;
-        case engine::Platform::Android:
-            if (!ShouldShowRateUs()) return;
-            AndroidNativeFunctions::ShowAlert("Please tell us how much you loved Brambleon", "Rate Brambleon", "OK",
-                                              "No, thank you", "Later", &AntGameHelper::OnReviewAnswer);
+        case engine::Platform::Android: {
+            if (!ShouldShowRateUs(world)) return;
+            // The answer may come after this object is gone; the world is still there.
+            engine::World* w = &world;
+            AndroidNativeFunctions::ShowAlert(world, "Please tell us how much you loved Brambleon", "Rate Brambleon",
+                                              "OK", "No, thank you", "Later",
+                                              [w](DialogInterface button) { OnReviewAnswer(*w, button); });
             break;
+        }
         case engine::Platform::Desktop: break;
     }
 }
 
-void AntGameHelper::OnReviewAnswer(DialogInterface button) {
-    engine::World* world = engine::World::Current();
-    if (!world) return;
+void AntGameHelper::OnReviewAnswer(engine::World& world, DialogInterface button) {
     switch (button) {
         case DialogInterface::Positive:
-            world->GetLog().Error("Review: Positive");
-            SetShouldShowRateUs(false);
-            OpenStorePage();
+            world.GetLog().Error("Review: Positive");
+            SetShouldShowRateUs(world, false);
+            OpenStorePage(world);
             break;
         case DialogInterface::Negative:
             // Asked again at the next activation place.
-            world->GetLog().Error("Review: Negative");
+            world.GetLog().Error("Review: Negative");
             break;
-        case DialogInterface::Neutral: world->GetLog().Error("Review: Neutral"); break;
+        case DialogInterface::Neutral: world.GetLog().Error("Review: Neutral"); break;
     }
 }
 

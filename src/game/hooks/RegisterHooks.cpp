@@ -1,7 +1,7 @@
 #include "adventure/Framework.h"
 #include "engine/core/World.h"
+#include "game/hooks/AntGameHelper.h"
 #include "game/platform/PlatformServices.h"
-#include "game/shell/AntGameHelper.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "app/Game.h"
+#include "game/GameWorld.h"
 
 #include "adventure/Content.h"
 #include "adventure/Register.h"
@@ -7,7 +7,7 @@
 #include "game/shell/Vocabulary.h"
 #include "services/Services.h"
 
-namespace app {
+namespace game {
 
 std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& settings,
                                                services::ServiceSettings serviceSettings,
@@ -28,7 +28,7 @@ std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& sett
         [w](engine::LogLevel level, const std::string& line) { w->GetLog().Write(level, line); },
         [w](std::function<void()> fn) { w->Post(std::move(fn)); }));
     adventure::RegisterAdventure(*world);
-    game::RegisterGame(*world);
+    RegisterGame(*world);
     world->LoadContent(contentDir);
     adventure::CheckContent(*world);  // links between content pieces, once all are read
     return world;
@@ -48,7 +48,7 @@ bool OutlivesItsScene(const engine::Json& object) {
     if (auto c = object.find("components"); c != object.end() && c->is_array())
         for (const engine::Json& comp : *c)
             if (comp.is_object() && comp.contains("type") && comp["type"].is_string() &&
-                game::KeepsItsObjectAcrossScenes(comp["type"].get<std::string>()))
+                KeepsItsObjectAcrossScenes(comp["type"].get<std::string>()))
                 return true;
     if (auto ch = object.find("children"); ch != object.end() && ch->is_array())
         for (const engine::Json& child : *ch)
@@ -64,7 +64,7 @@ bool StartGameIn(engine::World& world, const std::string& scene) {
     // A normal start has been through the main menu before any other scene
     // but the start-up one: what the main menu keeps (the menu panel) is made
     // first, in the persistent scene, and then hears the change to `scene`.
-    const engine::SceneDef* menu = world.FindSceneDef(game::scenes::MainMenu);
+    const engine::SceneDef* menu = world.FindSceneDef(scenes::MainMenu);
     if (menu && target != menu && target->buildIndex != 0 && menu->json.contains("objects") &&
         menu->json["objects"].is_array())
         for (const engine::Json& root : menu->json["objects"])
@@ -72,4 +72,4 @@ bool StartGameIn(engine::World& world, const std::string& scene) {
     return world.LoadScene(scene);
 }
 
-}  // namespace app
+}  // namespace game

@@ -31,8 +31,8 @@ public:
 
     // Whether the Android review dialog may still be shown: true unless the
     // stored value says otherwise; only an exact 1 counts as true.
-    static bool ShouldShowRateUs();
-    static void SetShouldShowRateUs(bool value);
+    static bool ShouldShowRateUs(engine::World& world);
+    static void SetShouldShowRateUs(engine::World& world, bool value);
 
     void FadeOutMusic();
     void FadeInMusic();
@@ -57,7 +57,7 @@ public:
     // other place: everyone.
     void ShowReviewDialog(int activationPlace);
     // The Android dialog's answer.
-    static void OnReviewAnswer(DialogInterface button);
+    static void OnReviewAnswer(engine::World& world, DialogInterface button);
 };
 
 // Makes the hook object, kept across every scene, when the first scene of a
