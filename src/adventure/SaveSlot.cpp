@@ -341,6 +341,8 @@ bool SaveSlot::Save(const std::string& label) {
     if (Path().empty()) return failed("there is no data folder");
     if (!world_.ActiveScene() || !world_.FindSceneDef(world_.ActiveScene()->Name()))
         return failed("no scene of the build is running");
+    std::error_code ec;
+    if (std::filesystem::is_directory(Path(), ec)) return failed("a folder is in its place");
     SaveData d = Collect();
     d.label = label;
     std::string error;
@@ -365,8 +367,16 @@ bool SaveSlot::Load() {
         leftoversCleaned_ = true;
         engine::RemoveLeftoverTemporaries(Path());
     }
-    if (!Exists()) return false;
     std::error_code ec;
+    const auto status = std::filesystem::status(Path(), ec);
+    if (!std::filesystem::exists(status)) return false;
+    if (!std::filesystem::is_regular_file(status)) {
+        // Not a file we could ever read, and in the way of every save: out
+        // of the way with it, as with any unusable save.
+        Reject(std::filesystem::is_directory(status) ? "a folder is in its place"
+                                                     : "something that is not a file is in its place");
+        return false;
+    }
     const auto size = std::filesystem::file_size(Path(), ec);
     if (ec) {
         Reject("it cannot be read");

@@ -27,6 +27,9 @@ std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& sett
         serviceSettings, [w](const std::string& line) { w->GetTrace().Add(line); },
         [w](engine::LogLevel level, const std::string& line) { w->GetLog().Write(level, line); },
         [w](std::function<void()> fn) { w->Post(std::move(fn)); }));
+    // While a native dialog is up the game hears nothing of the player.
+    world->FindShared<services::Services>()->dialogs.SetOpenListener(
+        [w](bool open) { w->GetInput().SetHeldByModal(open); });
     adventure::RegisterAdventure(*world);
     RegisterGame(*world);
     world->LoadContent(contentDir);

@@ -41,6 +41,7 @@ bool LocalNativeDialogs::ShowAlert(const std::string& message, const std::string
 
     open_ = std::move(d);
     action_ = std::move(action);
+    TellOpen(true);
     return true;
 }
 
@@ -59,6 +60,7 @@ bool LocalNativeDialogs::Answer(DialogAnswer answer) {
     open_.reset();
     Action action = std::exchange(action_, nullptr);
     sinks_.Trace(std::string("dialog answered ") + DialogAnswerName(answer));
+    TellOpen(false);
     std::weak_ptr<int> token = alive_;
     sinks_.Post([token, action = std::move(action), answer] {
         if (!token.expired() && action) action(answer);

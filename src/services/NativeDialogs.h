@@ -44,6 +44,21 @@ public:
     // line, a front end). False, with a warning, when no dialog is open or it
     // has no such button; the dialog then stays as it is.
     virtual bool Answer(DialogAnswer answer) = 0;
+
+    // A dialog is modal: the game must take no input while one is up. The
+    // owner that wires the service to the game is told here, at once and on
+    // the thread that opened or answered it: true when a dialog opens, false
+    // when it is answered.
+    using OpenListener = std::function<void(bool open)>;
+    void SetOpenListener(OpenListener listener) { openListener_ = std::move(listener); }
+
+protected:
+    void TellOpen(bool open) const {
+        if (openListener_) openListener_(open);
+    }
+
+private:
+    OpenListener openListener_;
 };
 
 class LocalNativeDialogs final : public NativeDialogs {

@@ -175,6 +175,27 @@ TEST(AdventureSaveSlot, AFailedWriteIsNeverReportedAsASave) {
     EXPECT_FALSE(adventure::Framework::Of(bare).LoadGame());
 }
 
+// A folder in the slot's place is an unusable save like any other: the
+// loading says so once and puts it aside (contents and all), and the next
+// save writes a real file.
+TEST(AdventureSaveSlot, AFolderInTheSlotsPlaceIsMovedAsideOnLoading) {
+    Game g = MakeGame();
+    g.Enter("Meadow");
+    fs::create_directories(SavePath(g) / "in-the-way");
+    g.NewTrace();
+    EXPECT_FALSE(g.Fw().LoadGame());
+    auto trace = Only(g.NewTrace(), {"save slot 1"});
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace[0], "save slot 1 rejected: a folder is in its place");
+    auto broken = BrokenFiles(g);
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(broken[0] / "in-the-way"));
+    EXPECT_FALSE(g.Fw().LoadGame());
+    EXPECT_TRUE(Only(g.NewTrace(), {"save slot 1"}).empty()) << "said once";
+    EXPECT_TRUE(g.Fw().SaveGame());
+    EXPECT_TRUE(fs::is_regular_file(SavePath(g)));
+}
+
 TEST(AdventureSaveSlot, ABadFileIsMovedAsideReportedAndChangesNothing) {
     Game g = MakeGame();
     g.Enter("Meadow");

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "app/runner/Runner.h"
+#include "engine/core/World.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +143,149 @@ TEST(Runner, ContentErrorIsStatusTwo) {
     EXPECT_NE(r.err.find("t.scn:1: content error: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("a.json: x: unknown component type \"Nope\""), std::string::npos) << r.err;
     fs::remove_all(content);
+}
+
+// Content the loader must refuse by name and place, with status 2, rather
+// than crash on, wrap around or report without saying where.
+TEST(Runner, ContentOutOfItsLimitsIsAContentError) {
+    const std::string start = R"({"name": "A", "buildIndex": 0, "objects": [{"name": "x"}]})";
+    auto nested = [](int depth) {
+        std::string objects;
+        for (int i = 0; i < depth; ++i) objects += std::string(i ? ", \"children\": [" : "") + "{\"name\": \"n\"";
+        for (int i = 0; i < depth; ++i) objects += i + 1 < depth ? "}]" : "}";
+        return R"({"name": "A", "buildIndex": 0, "objects": [)" + objects + "]}";
+    };
+    const std::string animated =
+        R"({"sprites": [{"name": "s", "size": [8, 8]}], "controllers": [{"name": "C", "default": "S", )"
+        R"("states": [{"name": "S", "frames": ["s", "s"], "frameRate": 1e300, "loop": true}]}]})";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;  // path in the content folder -> bytes; "" makes a folder
+        std::string message;                       // after the content folder's path
+    } cases[] = {
+        {"a number beyond a double",
+         {{"scenes/a.json", "{\"name\": \"A\", \"buildIndex\": 0,\n \"objects\": [\n  {\"name\": \"x\", "
+                            "\"position\": [1e400, 0, 0]}]}"}},
+         "/scenes/a.json: line 3: number 1e400 is out of range"},
+        {"a folder named like a scene file",
+         {{"scenes/a.json", start}, {"scenes/b.json", ""}},
+         "/scenes/b.json: is a folder or device, not a content file"},
+        {"a folder named like a manifest", {{"scenes/a.json", start}, {"assets/m.json", ""}},
+         "/assets/m.json: is a folder or device, not a content file"},
+        {"a build position beyond an int",
+         {{"scenes/a.json", start},
+          {"scenes/b.json", R"({"name": "B", "buildIndex": 4294967305, "objects": []})"}},
+         "/scenes/b.json: field \"buildIndex\": integer 4294967305 is out of range"},
+        {"a frame rate no frame number fits", {{"scenes/a.json", start}, {"assets/m.json", animated}},
+         "/assets/m.json: controllers/C: field \"states[0].frameRate\": must be above 0 and at most 1000"},
+        {"objects nested thousands deep", {{"scenes/a.json", nested(5000)}},
+         "/scenes/a.json: " + [] {
+             std::string path = "n";
+             for (int i = 1; i < engine::World::MaxObjectDepth; ++i) path += "/n";
+             return path;
+         }() + ": field \"children\": objects nest deeper than 64 levels"},
+        {"a call argument beyond an int",
+         {{"scenes/a.json",
+           R"({"name": "A", "buildIndex": 0, "objects": [{"name": "b", "components": [{"type": "LayoutRect"}, )"
+           R"({"type": "Button", "clicked": [{"target": "b", "handler": "H", "arg": 2147483648}]}]}]})"}},
+         "/scenes/a.json: b:Button: field \"clicked[0].arg\": integer 2147483648 is out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder content;
+        for (const auto& [path, bytes] : c.files) {
+            fs::create_directories((content.Path() / path).parent_path());
+            if (bytes.empty())
+                fs::create_directory(content.Path() / path);
+            else
+                testsupport::WritePlain(content.Path() / path, bytes);
+        }
+        Result r = Play("launch\n", std::nullopt, content.Path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("t.scn:1: content error: " + content.Path().string() + c.message), std::string::npos)
+            << r.err;
+    }
+
+    // At the limit the objects load and the game runs.
+    testsupport::TempFolder content;
+    fs::create_directories(content.Path() / "scenes");
+    testsupport::WritePlain(content.Path() / "scenes" / "a.json", nested(engine::World::MaxObjectDepth));
+    Result r = Play("launch\nframes 1\nexpect scene A\nexpect active n\n", std::nullopt, content.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Every file named is played or refused on its own; a folder is refused as a
+// missing file is, never passed as an empty scenario.
+TEST(Runner, ScenarioFileThatIsAFolderOrMissing) {
+    testsupport::TempFolder dir;
+    fs::create_directory(dir.Path() / "folder.scn");
+    testsupport::WritePlain(dir.Path() / "good.scn", "launch\nframes 1\nexpect scene Start\n");
+    app::RunnerOptions o;
+    o.content = kTiny;
+    const struct {
+        std::vector<std::string> files;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{(dir.Path() / "folder.scn").string()}, 2,
+         (dir.Path() / "folder.scn").string() + ": is a folder, not a scenario file\n"},
+        {{(dir.Path() / "missing.scn").string()}, 2, (dir.Path() / "missing.scn").string() + ": cannot be read\n"},
+        {{(dir.Path() / "folder.scn").string(), (dir.Path() / "good.scn").string()}, 2,
+         (dir.Path() / "folder.scn").string() + ": is a folder, not a scenario file\n"},
+        {{(dir.Path() / "good.scn").string()}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.front());
+        std::ostringstream out, err;
+        EXPECT_EQ(app::RunScenarioFiles(o, c.files, out, err), c.status);
+        EXPECT_EQ(err.str(), c.err);
+        // A refused file does not stop the ones after it.
+        if (c.files.size() > 1) {
+            EXPECT_NE(out.str().find("scene Start"), std::string::npos);
+        }
+    }
+}
+
+// A folder where the save goes. Met by the loading of a save it is said
+// once and put aside, so the game goes on as without a save and can save
+// again; met first by a save, nothing is written and no mark claims it was.
+TEST(Runner, FolderInPlaceOfTheSave) {
+    const std::string location =
+        "pref IntroWasShowed int 1\nload 1_LOCATION\nframes 2\nglobal 21 true\nglobal 34 true\nlocal 8 true\n";
+    {
+        testsupport::TempFolder data;
+        fs::create_directories(data.Path() / "Brambleon_1_0.save" / "inside");
+        Result r = Play("pref IntroWasShowed int 1\nlaunch\nuntil scene MainMenu 1\nrun 12.2\n"
+                        "expect trace \"save slot 1 rejected: a folder is in its place\"\n"
+                        "expect active pausePanel\nexpect scene MainMenu\nexpect save absent\n"
+                        "load 1_LOCATION\nframes 2\nglobal 21 true\nglobal 34 true\nlocal 8 true\n"
+                        "mark\nkey Escape\nframes 1\nexpect trace \"save slot 1 written\"\nrun 1\n"
+                        "expect active savingLogo\n",
+                        data.Path(), BRAMBLEON_CONTENT_DIR);
+        EXPECT_EQ(r.status, 0) << r.err << r.out;
+        size_t said = 0;
+        for (size_t at = r.out.find("rejected"); at != std::string::npos; at = r.out.find("rejected", at + 1)) ++said;
+        EXPECT_EQ(said, 2u) << "once in the log line, once as the slot's own line\n" << r.out;
+        EXPECT_NE(r.out.find("(kept as Brambleon_1_0.save.broken-1)"), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::is_directory(data.Path() / "Brambleon_1_0.save.broken-1" / "inside"));
+        EXPECT_TRUE(fs::is_regular_file(data.Path() / "Brambleon_1_0.save"));
+    }
+    {
+        testsupport::TempFolder data;
+        fs::create_directories(data.Path() / "Brambleon_1_0.save");
+        Result r = Play(location +
+                            "mark\nkey Escape\nframes 1\nexpect active pausePanel\nexpect sound openSound\n"
+                            "expect trace \"save slot 1 not written: a folder is in its place\"\n"
+                            "expect notrace \"save slot 1 written\"\nexpect log \"the game was not saved\"\n"
+                            "expect framework off\nrun 2\nexpect inactive savingLogo\n"
+                            // Closed and opened again, it tries again.
+                            "key Escape\nframes 1\nexpect framework on\nmark\nkey Escape\nframes 1\n"
+                            "expect trace \"save slot 1 not written\"\nexpect framework off\nrun 2\n"
+                            "expect inactive savingLogo\n",
+                        data.Path(), BRAMBLEON_CONTENT_DIR);
+        EXPECT_EQ(r.status, 0) << r.err << r.out;
+        EXPECT_TRUE(fs::is_directory(data.Path() / "Brambleon_1_0.save"));
+    }
 }
 
 TEST(Runner, DecimalFrameRate) {

@@ -417,7 +417,9 @@ void WalkableArea::ReadSection(engine::World&, engine::Scene& scene, const engin
                 const auto& e = ej[i];
                 if (!e.is_array() || e.size() != 2 || !e[0].is_number_integer() || !e[1].is_number_integer())
                     ctx.Fail("expected [from, to] node numbers, got " + engine::JsonKind(e));
-                int a = e[0].get<int>(), b = e[1].get<int>();
+                int a = 0, b = 0;  // range-checked: a wrapped number would name another node
+                engine::ReadField(a, e[0], ctx);
+                engine::ReadField(b, e[1], ctx);
                 if (a < 0 || a >= count || b < 0 || b >= count)
                     ctx.Fail("node number out of range 0.." + std::to_string(count - 1));
                 if (a == b) ctx.Fail("an edge joins two different nodes");

@@ -713,6 +713,14 @@ int RunScenarioFiles(const RunnerOptions& options, const std::vector<std::string
     int status = 0;
     for (const auto& f : files) {
         if (options.stop && *options.stop) return 128 + *options.stop;
+        // A folder opens as a stream that reads nothing, which would pass as
+        // an empty scenario.
+        std::error_code ec;
+        if (fs::is_directory(f, ec)) {
+            err << f << ": is a folder, not a scenario file\n";
+            status = Worst(status, 2);
+            continue;
+        }
         std::ifstream in(f);
         if (!in) {
             err << f << ": cannot be read\n";

@@ -22,6 +22,11 @@ void Input::QueueLater(const std::string& key, bool down, bool isButton) {
 }
 void Input::QueuePointerLater(int button, bool down) { later_.push_back({Ev::Pointer, {}, down, {}, button, {}}); }
 
+void Input::SetHeldByModal(bool held) {
+    if (held && !heldByModal_) heldMouse_ = mouse_;
+    heldByModal_ = held;
+}
+
 void Input::BeginFrame() {
     down_.clear();
     up_.clear();
@@ -93,6 +98,17 @@ void Input::BeginFrame() {
         }
     }
     PressPrimaryButtonByTouch();
+    if (heldByModal_) {
+        // What went down or up under the modal was the modal's: should the
+        // hold end within this frame, none of it reaches the game.
+        down_.clear();
+        up_.clear();
+        downButtons_.clear();
+        upButtons_.clear();
+        for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = false;
+        for (auto& t : touches_)
+            if (t.phase == Touch::Phase::Began) t.phase = Touch::Phase::Stationary;
+    }
 }
 
 // The first finger also works the primary pointer button, where it is, as a

@@ -29,19 +29,31 @@ public:
 
     void BeginFrame();
 
-    bool KeyHeld(const std::string& key) const { return Has(held_, key); }
-    bool KeyPressed(const std::string& key) const { return Has(down_, key); }
-    bool KeyReleased(const std::string& key) const { return Has(up_, key); }
-    bool ButtonHeld(const std::string& name) const { return Has(heldButtons_, name); }
-    bool ButtonPressed(const std::string& name) const { return Has(downButtons_, name); }
-    bool ButtonReleased(const std::string& name) const { return Has(upButtons_, name); }
-    bool PointerHeld(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
-    bool PointerPressed(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
-    bool PointerReleased(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
-    bool AnyKeyDown() const { return !down_.empty() || !downButtons_.empty() || mouseDown_[0] || mouseDown_[1] || mouseDown_[2]; }
-    Vec2 MousePosition() const { return mouse_; }
-    const std::vector<Touch>& Touches() const { return touches_; }
-    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    // While something modal of the platform's own (a native dialog) is up,
+    // it has the keys, the pointer and the touches: the game reads no input
+    // at all, from the moment it is held. Events still arrive and keep track
+    // of what is down, but a press made meanwhile is never seen as a press:
+    // a key still held when the hold ends reads as held, not as pressed.
+    // Whoever owns the modal thing sets this; the engine knows nothing of it.
+    void SetHeldByModal(bool held);
+    bool HeldByModal() const { return heldByModal_; }
+
+    bool KeyHeld(const std::string& key) const { return Open() && Has(held_, key); }
+    bool KeyPressed(const std::string& key) const { return Open() && Has(down_, key); }
+    bool KeyReleased(const std::string& key) const { return Open() && Has(up_, key); }
+    bool ButtonHeld(const std::string& name) const { return Open() && Has(heldButtons_, name); }
+    bool ButtonPressed(const std::string& name) const { return Open() && Has(downButtons_, name); }
+    bool ButtonReleased(const std::string& name) const { return Open() && Has(upButtons_, name); }
+    bool PointerHeld(int b) const { return Open() && b >= 0 && b < 3 && mouseHeld_[b]; }
+    bool PointerPressed(int b) const { return Open() && b >= 0 && b < 3 && mouseDown_[b]; }
+    bool PointerReleased(int b) const { return Open() && b >= 0 && b < 3 && mouseUp_[b]; }
+    bool AnyKeyDown() const {
+        return Open() && (!down_.empty() || !downButtons_.empty() || mouseDown_[0] || mouseDown_[1] || mouseDown_[2]);
+    }
+    // Held, the pointer stays where the game last saw it.
+    Vec2 MousePosition() const { return Open() ? mouse_ : heldMouse_; }
+    const std::vector<Touch>& Touches() const { return Open() ? touches_ : noTouches_; }
+    int TouchCount() const { return static_cast<int>(Touches().size()); }
 
     // The system pointer cursor as the game wants it; a window front end shows
     // and confines its real cursor accordingly.
@@ -66,6 +78,7 @@ private:
         std::vector<Vec2> touches;
     };
     void PressPrimaryButtonByTouch();
+    bool Open() const { return !heldByModal_; }
     static bool Has(const std::vector<std::string>& v, const std::string& k);
     static void Put(std::vector<std::string>& v, const std::string& k);
     static void Drop(std::vector<std::string>& v, const std::string& k);
@@ -77,6 +90,9 @@ private:
     Vec2 mouse_;
     std::vector<Touch> touches_;
     bool touchHoldsButton_ = false;  // button 0 is down because a finger is
+    bool heldByModal_ = false;
+    Vec2 heldMouse_;
+    std::vector<Touch> noTouches_;
     bool cursorVisible_ = true;
     CursorLock cursorLock_ = CursorLock::None;
 };

@@ -1,7 +1,10 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/prefs/PreferenceStore.h"
@@ -18,7 +21,36 @@ void RegisterEngineBuiltins(World& world);  // the engine's own component types 
 
 namespace {
 thread_local World* g_current = nullptr;
+
+// "line N: number 1e400" for the first number in a JSON text too large for a
+// double; the text is valid JSON up to there, so strings are simple to skip.
+std::string PlaceOfHugeNumber(const std::string& text) {
+    size_t line = 1;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = text.find_first_not_of("+-.0123456789eE", i);
+            if (end == std::string::npos) end = text.size();
+            const std::string number = text.substr(i, end - i);
+            if (!std::isfinite(std::strtod(number.c_str(), nullptr)))
+                return "line " + std::to_string(line) + ": number " + number + " is out of range";
+            i = end - 1;
+        }
+    }
+    return "a number is out of range";
 }
+}  // namespace
 
 const ContentKinds::AssetKind* ContentKinds::FindAssetKind(const std::string& key) const {
     auto it = assetKinds_.find(key);
@@ -88,12 +120,19 @@ void World::LoadContent(const std::filesystem::path& dir) {
         return files;
     };
     auto parse = [](const fs::path& f) {
-        std::ifstream in(f);
+        std::error_code ec;
+        if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
+        std::ifstream in(f, std::ios::binary);
         if (!in) throw ContentError(f.string() + ": cannot be read");
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) throw ContentError(f.string() + ": cannot be read");
         try {
-            return Json::parse(in);
+            return Json::parse(text);
         } catch (const Json::parse_error& e) {
             throw ContentError(f.string() + ": not valid JSON: " + e.what());
+        } catch (const Json::exception& e) {
+            // The library names no place for a number beyond a double's range.
+            throw ContentError(f.string() + ": " + PlaceOfHugeNumber(text) + ": " + e.what());
         }
     };
     for (auto& f : listJson(dir / "assets")) {
@@ -134,7 +173,11 @@ void World::LoadContent(const std::filesystem::path& dir) {
         if (!def.json.contains("buildIndex") || !def.json["buildIndex"].is_number_integer())
             throw ContentError(def.file + ": the scene needs an integer \"buildIndex\"");
         def.name = def.json["name"].get<std::string>();
-        def.buildIndex = def.json["buildIndex"].get<int>();
+        FieldContext ctx;
+        ctx.file = def.file;
+        ctx.field = "buildIndex";
+        // Range-checked: a wrapped number could make another scene the start-up one.
+        ReadField(def.buildIndex, def.json["buildIndex"], ctx);
         AddSceneDef(std::move(def));
     }
 }
@@ -223,8 +266,13 @@ void World::Spawn(const SceneDef& def, Scene& scene) {
 }
 
 void World::SpawnObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
-                              std::vector<Object*>& created) {
+                              std::vector<Object*>& created, int depth) {
     std::string parentPath = parent ? parent->Path() : "";
+    if (depth > MaxObjectDepth) {
+        ctx.objectPath = parentPath;
+        ctx.field = "children";
+        ctx.Fail("objects nest deeper than " + std::to_string(MaxObjectDepth) + " levels");
+    }
     if (!j.is_object()) {
         ctx.objectPath = parentPath;
         ctx.Fail("an object is written as {\"name\": ...}");
@@ -295,7 +343,7 @@ void World::SpawnObject(const Json& j, Scene& scene, Object* parent, FieldContex
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& ch : j["children"]) SpawnObject(ch, scene, &o, ctx, created);
+        for (auto& ch : j["children"]) SpawnObject(ch, scene, &o, ctx, created, depth + 1);
     }
 }
 

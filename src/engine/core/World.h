@@ -120,6 +120,10 @@ public:
     // Content: manifests in `dir/assets`, scenes in `dir/scenes`. Throws
     // ContentError naming the file and object path.
     void LoadContent(const std::filesystem::path& dir);
+    // How deep objects may nest in a scene file (a root is level 1). The
+    // object code walks trees recursively; deeper content is refused at load
+    // rather than allowed to exhaust the stack.
+    static constexpr int MaxObjectDepth = 64;
     void AddSceneDef(SceneDef def);  // for tests: checks it like a file
     const std::vector<SceneDef>& SceneDefs() const { return sceneDefs_; }
     const SceneDef* FindSceneDef(const std::string& name) const;
@@ -190,7 +194,7 @@ private:
     Object& NewObject(const std::string& name, Scene& scene, Object* parent);
     void Spawn(const SceneDef& def, Scene& scene);
     void SpawnObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
-                           std::vector<Object*>& created);
+                           std::vector<Object*>& created, int depth = 1);
     void CheckSceneDef(const SceneDef& def);
     Scene& PersistentScene();
     void CallHook(Component& c, void (Component::*hook)(), const char* name);

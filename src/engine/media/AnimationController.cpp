@@ -210,7 +210,9 @@ void ReadLayer(Ctl& c, Ctl::Layer& layer, ManifestEntry& e, size_t index, bool n
         se.Read("tag", s.tag);
         bool hasFrames = se.Read("frames", s.frames);
         se.Read("frameRate", s.frameRate);
-        if (s.frameRate <= 0) se.Fail("frameRate", "must be above 0");
+        // Far beyond any screen; above it a frame number no longer fits an int.
+        if (!(s.frameRate > 0 && s.frameRate <= Ctl::State::MaxFrameRate))
+            se.Fail("frameRate", "must be above 0 and at most 1000");
         if (hasFrames && s.frames.empty()) se.Fail("frames", "the list is empty; leave it out for a state without frames");
         if (se.Has("duration")) {
             if (hasFrames) se.Fail("duration", "a state with frames lasts as long as its frames");
@@ -298,8 +300,10 @@ const char* AnimationController::ParamTypeName(ParamType t) {
 int AnimationController::State::FrameAt(double t) const {
     if (frames.empty()) return -1;
     const int n = static_cast<int>(frames.size());
-    int i = static_cast<int>(std::floor((t + kTimeEpsilon) * frameRate));
-    return std::clamp(i, 0, n - 1);
+    // Clamped before the conversion: a long-running state's frame may not fit an int.
+    const double i = std::floor((t + kTimeEpsilon) * frameRate);
+    if (!(i > 0)) return 0;
+    return i >= n - 1 ? n - 1 : static_cast<int>(i);
 }
 
 void AnimationController::Curve::Sample(double t, float out[4]) const {

@@ -49,6 +49,8 @@ struct AnimationController : Asset {
         std::string name;
         std::string tag;
         std::vector<std::string> frames;  // sprite names; empty: the sprite is left alone
+        // Frames per second, above 0 and at most MaxFrameRate.
+        static constexpr double MaxFrameRate = 1000;
         double frameRate = 12;
         double length = 0;  // seconds: frames / frameRate, or the given duration
         bool loop = false;

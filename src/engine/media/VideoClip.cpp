@@ -21,7 +21,9 @@ void VideoClip::ReadEntry(World& world, const Json& entry, FieldContext& ctx) {
     if (v->width <= 0) e.Fail("width", "must be above 0");
     if (v->height <= 0) e.Fail("height", "must be above 0");
     if (v->duration <= 0) e.Fail("duration", "a video lasts longer than 0 seconds");
-    if (v->frameRate <= 0) e.Fail("frameRate", "must be above 0");
+    // Bounded so that a frame number always fits: duration x rate stays far inside a long.
+    if (v->duration > MaxDuration) e.Fail("duration", "a video lasts at most 24 hours");
+    if (!(v->frameRate > 0 && v->frameRate <= MaxFrameRate)) e.Fail("frameRate", "must be above 0 and at most 1000");
     e.Finish();
     v->picture.name = v->name;
     v->picture.width = v->width;

@@ -17,8 +17,10 @@ struct VideoClip : Asset {
 
     int width = 0;   // pixels
     int height = 0;
-    double duration = 0;   // seconds
-    double frameRate = 30;
+    static constexpr double MaxDuration = 24 * 60 * 60;  // seconds
+    static constexpr double MaxFrameRate = 1000;
+    double duration = 0;   // seconds, at most MaxDuration
+    double frameRate = 30;  // at most MaxFrameRate
     bool hasAudio = false;
 
     Texture picture;  // width x height

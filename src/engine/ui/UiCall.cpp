@@ -54,12 +54,15 @@ void FieldCodec<UiCall>::Read(UiCall& out, const Json& j, FieldContext& ctx) {
             hasHandler = true;
         } else if (it.key() == "arg") {
             const Json& a = it.value();
-            if (a.is_number_integer())
-                out.arg = HandlerArg::Int(a.get<int>());
-            else if (a.is_string())
+            if (a.is_number_integer()) {
+                int value = 0;
+                ReadField(value, a, ctx);  // range-checked, never wrapped
+                out.arg = HandlerArg::Int(value);
+            } else if (a.is_string()) {
                 out.arg = HandlerArg::Text(a.get<std::string>());
-            else
+            } else {
                 ctx.Fail("expected a whole number or a text, got " + JsonKind(a));
+            }
         } else {
             ctx.field = base;
             ctx.Fail("unknown key \"" + it.key() + "\" (target, handler, arg)");

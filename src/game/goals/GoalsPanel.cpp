@@ -1,6 +1,7 @@
 #include "game/goals/GoalsPanel.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "adventure/Framework.h"
@@ -411,7 +412,8 @@ engine::Routine GoalsPanel::CompleteGoalRoutine(int goalIndex) {
         co_await presentation;
     }
 
-    const int next = goalIndex + 1;
+    // The progress only ever goes up: the largest goal number stays where it is.
+    const int next = goalIndex < std::numeric_limits<int>::max() ? goalIndex + 1 : goalIndex;
     SetCurrentGoalIndex(GetWorld(), next);
     Presenting(next, "ready");
     if (GoalItemView* card = completedGoalItem.Get()) {

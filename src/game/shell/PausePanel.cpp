@@ -306,13 +306,19 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
         if (turnOffOnSave_) fw.FinishedSaving().Remove(turnOffOnSave_);
         engine::World* w = &world;
         turnOffOnSave_ = fw.FinishedSaving().AddOwned(this, [w] { adventure::Framework::Of(*w).TurnOff(); });
-        if (saveGame)
-            AutoSave::SaveGame(world);
-        else
-            fw.FinishedSaving().Raise();
+        bool saved = false;
+        if (saveGame) {
+            saved = AutoSave::SaveGame(world);
+            // The slot has logged why. Nothing was written, so no mark says
+            // otherwise; the next opening tries again.
+            if (!saved) GetLog().Warning("PausePanel: the game was not saved; no saving mark");
+        }
+        // No save (none asked for, or none made): the notification a save
+        // would have raised comes now, so the framework is off behind the panel.
+        if (!saved) fw.FinishedSaving().Raise();
         if (auto* p = pausePanel.Get()) p->SetLive(true);
         FadeUI(true);
-        StartRoutine(ShowSaveLogo(showSaveLogo));
+        StartRoutine(ShowSaveLogo(showSaveLogo && saved));
         if (world.ActiveSceneName() == scenes::MainMenu)
             if (auto* m = audioSourceMusic.Get()) m->Play();
         return;

@@ -52,4 +52,56 @@ TEST(InputTouches, AMouseButtonHeldAlreadyIsNotPressedAgain) {
     EXPECT_TRUE(s.held);
 }
 
+// Held by a modal, the game reads nothing from that moment on; what is
+// pressed or released meanwhile never shows as a press or a release, and a
+// key still down when the hold ends only reads as held.
+TEST(InputHeldByModal, TheGameReadsNothingAndNoPressOutlivesTheHold) {
+    Input in;
+    in.QueuePointerMove({100, 100});
+    in.QueueKey("Space", true);
+    in.BeginFrame();
+    ASSERT_TRUE(in.KeyPressed("Space"));
+
+    in.SetHeldByModal(true);
+    EXPECT_FALSE(in.KeyPressed("Space")) << "already in the frame it begins";
+    EXPECT_FALSE(in.KeyHeld("Space"));
+
+    in.QueueKeyTap("Escape");
+    in.QueueButton("InteractionA", true);
+    in.QueuePointerMove({500, 500});
+    in.QueuePointerButton(0, true);
+    in.QueueKey("Space", false);
+    in.QueueKey("R", true);
+    in.BeginFrame();
+    EXPECT_FALSE(in.KeyPressed("Escape"));
+    EXPECT_FALSE(in.ButtonPressed("InteractionA"));
+    EXPECT_FALSE(in.PointerPressed(0));
+    EXPECT_FALSE(in.KeyReleased("Space"));
+    EXPECT_FALSE(in.AnyKeyDown());
+    EXPECT_EQ(in.MousePosition(), (Vec2{100, 100}));
+    in.QueueTouches({{10, 10}});
+    in.BeginFrame();
+    EXPECT_EQ(in.TouchCount(), 0);
+    EXPECT_TRUE(in.Touches().empty());
+    EXPECT_FALSE(in.PointerPressed(0));
+
+    in.SetHeldByModal(false);  // within the frame: its presses stay the modal's
+    EXPECT_FALSE(in.KeyPressed("R"));
+    EXPECT_TRUE(in.KeyHeld("R"));
+    EXPECT_FALSE(in.KeyHeld("Space"));
+    EXPECT_FALSE(in.KeyReleased("Space"));
+    EXPECT_TRUE(in.PointerHeld(0));
+    EXPECT_FALSE(in.PointerPressed(0));
+    EXPECT_EQ(in.TouchCount(), 1);
+    EXPECT_NE(in.Touches()[0].phase, engine::Touch::Phase::Began);
+    EXPECT_EQ(in.MousePosition(), (Vec2{10, 10}));
+
+    in.BeginFrame();
+    EXPECT_FALSE(in.KeyPressed("R"));
+    EXPECT_FALSE(in.KeyPressed("Escape"));
+    in.QueueKeyTap("Escape");
+    in.BeginFrame();
+    EXPECT_TRUE(in.KeyPressed("Escape")) << "a press after the hold is a press";
+}
+
 }  // namespace

@@ -166,6 +166,31 @@ TEST(PausePanelRules, TryToSaveGameIsFalseWhenTheSlotCannotBeWritten) {
     EXPECT_TRUE(g.Traced(mark, "save slot 1 not written"));
 }
 
+// Opening from a location when the save cannot be written: no mark claims a
+// save, the framework is off behind the panel as for an opening without a
+// save (the finished-saving listeners run), and every opening tries again.
+TEST(PausePanelOpening, AFailedSaveShowsNoMarkAndTheNextOpeningTriesAgain) {
+    Game g(std::filesystem::path{});  // no data folder: nowhere to write
+    g.ReadyInFirstLocation();
+    int finished = 0;
+    g.Fw().FinishedSaving().Add([&finished] { ++finished; });
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        const size_t mark = g.Mark();
+        g.Panel().SetPausePanelState(true, true, true);
+        EXPECT_TRUE(g.Panel().PanelEnabled());
+        EXPECT_TRUE(g.Traced(mark, "save slot 1 not written"));
+        EXPECT_FALSE(g.Traced(mark, "save slot 1 written"));
+        EXPECT_FALSE(g.Fw().IsOn()) << "off behind the open panel";
+        EXPECT_EQ(finished, opening);
+        EXPECT_EQ(g.LogCount("PausePanel: the game was not saved; no saving mark"), opening);
+        g.Run(2.0);
+        EXPECT_FALSE(g.Shown("savingLogo"));
+        g.Panel().SetPausePanelState(false, true, true);
+        EXPECT_TRUE(g.Fw().IsOn());
+    }
+}
+
 // ---------------------------------------------------------------- what it shows
 
 TEST(PausePanelOpening, WhatItShowsAndSavesPerScene) {
