@@ -178,6 +178,11 @@ public:
     void DiscardMouseClick();
     // This frame's click, or none (also none once discarded).
     std::optional<PendingClick> GetPendingClick() const;
+    // What a click on a carried item in the inventory bar does: holds it, puts
+    // it back when it is the held one, or runs the combination with the held
+    // one. False, doing nothing, while the bar takes no clicks (framework off,
+    // outside normal play, a scene change pending) or for an item not carried.
+    bool PickInventoryItem(int itemId);
     // Where the pointer is for the current input method (screen pixels).
     engine::Vec2 PointerPosition() const;
     // The main camera's mapping from screen pixels to the world; until one is

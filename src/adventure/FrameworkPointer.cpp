@@ -163,6 +163,12 @@ void Framework::ClickInventorySlot(int itemId) {
     if (s) RunSequence(*s);
 }
 
+bool Framework::PickInventoryItem(int itemId) {
+    if (!on_ || state_ != GameState::Normal || world_.IsLoadPending() || !GetInventory().Has(itemId)) return false;
+    ClickInventorySlot(itemId);
+    return true;
+}
+
 void Framework::Drop(engine::Vec2 screen) {
     Inventory& inv = GetInventory();
     if (int id = InventoryItemAt(world_, screen); id >= 0) {

@@ -104,7 +104,7 @@ bool Inventory::Remove(int id) {
     auto it = std::find(items_.begin(), items_.end(), id);
     if (it == items_.end()) return false;
     items_.erase(it);
-    if (selected_ == id) selected_ = -1;
+    if (selected_ == id) Hold(-1);
     if (hovered_ == id) hovered_ = -1;
     return true;
 }
@@ -115,8 +115,15 @@ const Item* Inventory::SelectedItem() const {
 
 bool Inventory::SetSelectedItem(int id) {
     if (!Has(id)) return false;
-    selected_ = id;
+    Hold(id);
     return true;
+}
+
+void Inventory::Hold(int id) {
+    if (selected_ == id) return;
+    selected_ = id;
+    const Item* item = SelectedItem();
+    world_.GetTrace().Add("item held " + (item ? item->name : std::string("none")));
 }
 
 const Item* Inventory::HoveredItem() const {
@@ -125,7 +132,8 @@ const Item* Inventory::HoveredItem() const {
 
 void Inventory::Restart() {
     items_.clear();
-    selected_ = hovered_ = -1;
+    Hold(-1);
+    hovered_ = -1;
     drag_ = DragState::None;
     for (int id : world_.Shared<AdventureSettings>().startItems) Add(id);
 }
@@ -134,7 +142,7 @@ void Inventory::Replace(std::vector<int> items, int selected) {
     items_ = std::move(items);
     hovered_ = -1;
     drag_ = DragState::None;
-    selected_ = Has(selected) ? selected : -1;
+    Hold(Has(selected) ? selected : -1);
 }
 
 const Sequence* Inventory::CombinationSequence(int a, int b) const {

@@ -77,10 +77,11 @@ public:
     bool Add(int id);
     bool Remove(int id);  // also lets go of it when it is held
 
-    // The held item: the one the player picked up to use on something.
+    // The held item: the one the player picked up to use on something. A
+    // change traces "item held NAME" (or "item held none").
     const Item* SelectedItem() const;
     bool SetSelectedItem(int id);  // only an item that is carried
-    void ClearSelectedItem() { selected_ = -1; }
+    void ClearSelectedItem() { Hold(-1); }
 
     // The item under the pointer in the open inventory box (set by the framework).
     const Item* HoveredItem() const;
@@ -99,6 +100,8 @@ public:
     const Sequence* CombinationSequence(int a, int b) const;
 
 private:
+    void Hold(int id);
+
     engine::World& world_;
     std::vector<int> items_;
     int selected_ = -1;
@@ -112,5 +115,6 @@ namespace engine {
 template <>
 struct FieldCodec<adventure::ItemRef> {
     static void Read(adventure::ItemRef& out, const Json& j, FieldContext& ctx);
+    static Json Write(const adventure::ItemRef& v) { return v.id; }
 };
 }  // namespace engine

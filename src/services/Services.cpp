@@ -17,7 +17,9 @@ Services::Services(const ServiceSettings& s, TraceSink trace, LogSink log, PostF
       permissions(s, Sinks(trace, log, post)),
       review(Sinks(trace, log, post)),
       links(s, Sinks(trace, log, post)),
-      analytics(Sinks(trace, log, post)) {}
+      analytics(Sinks(trace, log, post)) {
+    cloud.SetPace({s.cloudPace.queryDelay, s.cloudPace.chunkBytes, s.cloudPace.chunkDelay});
+}
 
 void Services::Apply(const ServiceSettings& changed) {
     const std::filesystem::path dataDir = settings.dataDir;
@@ -25,8 +27,10 @@ void Services::Apply(const ServiceSettings& changed) {
     settings.dataDir = dataDir;
     userStats.SetInitialised(settings.statsInitialised);
     userStats.SetUser(settings.userId);
+    userStats.SetFaults(settings.statsFaults);
     signIn.Configure(settings.signIn, settings.userId);
     cloud.SetFolder(settings.cloudDir);
+    cloud.SetPace({settings.cloudPace.queryDelay, settings.cloudPace.chunkBytes, settings.cloudPace.chunkDelay});
     permissions.SetAnswer(settings.permissionAnswer);
     links.SetAllowedSchemes(settings.linkSchemes);
     links.SetStorePageLink(settings.storePageLink);

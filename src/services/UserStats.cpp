@@ -89,7 +89,8 @@ struct LocalUserStats::Impl {
           dataDir(settings.dataDir),
           userId(settings.userId),
           initialised(settings.statsInitialised),
-          gameId(settings.statsGameId) {}
+          gameId(settings.statsGameId),
+          faults(settings.statsFaults) {}
 
     const StatDef* FindStat(const std::string& name) const {
         auto it = std::find_if(stats.begin(), stats.end(), [&](const StatDef& d) { return d.name == name; });

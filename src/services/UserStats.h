@@ -14,9 +14,6 @@
 
 namespace services {
 
-// Result codes of the stats callbacks. The numbers are the ones the game
-// compares with and logs, so they are fixed.
-enum class StatsResult : int { OK = 1, Fail = 2, NoConnection = 3, InvalidParam = 8 };
 const char* StatsResultName(StatsResult result);  // "OK", "Fail", "NoConnection", "InvalidParam"
 
 struct UserStatsReceived {
@@ -94,15 +91,6 @@ struct StatDef {
     std::string name;
     StatType type = StatType::Int;
     double defaultValue = 0;  // an int32 or a float, exactly
-};
-
-// Failures a test can ask for. They describe the next calls until changed.
-struct UserStatsFaults {
-    bool refuseRequest = false;                     // RequestCurrentStats returns false
-    bool refuseStore = false;                       // StoreStats returns false, nothing is stored
-    StatsResult receivedResult = StatsResult::OK;   // the result the stats-received callback carries
-    StatsResult storedResult = StatsResult::OK;     // InvalidParam: rejected, values go back to the held ones
-    std::optional<uint64_t> callbackGameId;         // callbacks come for this game instead, and ours never do
 };
 
 // Keeps each user's stats and achievements in a JSON file in the data folder

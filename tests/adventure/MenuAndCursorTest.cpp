@@ -98,6 +98,35 @@ TEST(AdventureInventory, RestartGivesTheStartItemsAndLetsGoOfEverything) {
     EXPECT_EQ(inv.GetDragState(), adventure::DragState::None);
 }
 
+// A pick of a carried item as the bar makes it; the held item is traced as it changes.
+TEST(AdventureInventory, PicksHoldAndPutBackOnlyWhileTheBarTakesThem) {
+    Game g(kAssets, {kHud});
+    g.Enter("Hud");
+    auto& fw = g.Fw();
+    auto& inv = fw.GetInventory();
+    auto held = [&] {
+        std::vector<std::string> out;
+        for (const auto& l : g.W().GetTrace().Lines())
+            if (l.text.starts_with("item held ")) out.push_back(l.text.substr(10));
+        return out;
+    };
+    EXPECT_TRUE(fw.PickInventoryItem(3));
+    EXPECT_EQ(inv.SelectedItem()->id, 3);
+    EXPECT_TRUE(fw.PickInventoryItem(3));
+    EXPECT_EQ(inv.SelectedItem(), nullptr);
+    EXPECT_FALSE(fw.PickInventoryItem(42));  // not carried
+    fw.SetGameState(adventure::GameState::Cutscene);
+    EXPECT_FALSE(fw.PickInventoryItem(6));
+    fw.SetGameState(adventure::GameState::Normal);
+    fw.TurnOff();
+    EXPECT_FALSE(fw.PickInventoryItem(6));
+    fw.TurnOn();
+    EXPECT_TRUE(fw.PickInventoryItem(6));
+    inv.SetSelectedItem(6);  // the same again: no change, no trace
+    inv.Remove(6);
+    EXPECT_EQ(held(), (std::vector<std::string>{"Palka", "none", "Vetka", "none"}));
+}
+
 TEST(AdventureCursor, TheCustomPictureIsTracedWhenItChangesOnly) {
     Game g(kAssets, {kHud});
     g.Enter("Hud");

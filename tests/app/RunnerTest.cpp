@@ -482,3 +482,112 @@ TEST(RunnerProcess, ClosedOutputDoesNotEndTheScenario) {
     EXPECT_EQ(WaitFor(p.pid), 1);
     EXPECT_EQ(ReadAll(dir.Path() / "err"), scn.string() + ":5: expect scene Start: failed: active scene is Next\n");
 }
+
+// ---- scene objects, fields and service settings ------------------------------------
+
+namespace {
+const fs::path kRoom = fs::path(__FILE__).parent_path() / "fixtures" / "room";
+}  // namespace
+
+// The room's main camera is off the world's origin and shows two world units
+// per pixel less than one: a finger lands where the camera shows an object,
+// and the game finds that object under it again.
+TEST(RunnerSceneInput, ObjectsAreTouchedWhereTheMainCameraShowsThem) {
+    Result r = Play(
+        "launch\nframes 2\ntap Door\nframes 2\nexpect global 1 true\n"
+        // Turned a quarter and doubled: the offset's area is above the sign, not beside it.
+        "tap Sign\nframes 2\nexpect global 2 true\n"
+        // No hotspot: the middle of the sprite, where the ant then walks.
+        "tap Pebble\nframes 2\nexpect trace \"player walks to 900 400\"\n"
+        // Over the door without pressing chooses nothing; a press chooses at once.
+        "mark\nmove Door\nframes 2\nexpect notrace \"sequence\"\npress Pebble\nframes 1\nrelease\nframes 1\n",
+        std::nullopt, kRoom);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("[0.050 f3] sequence OpenDoor"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[0.083 f5] sequence ReadSign"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[0.183 f11] player walks to 900 400"), std::string::npos) << r.out;
+}
+
+TEST(RunnerSceneInput, ObjectsWithNoPlaceToTouchAreScenarioErrors) {
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"tap Bare", "t.scn:3: \"Bare\" is not an interface element and has no hotspot or sprite, so it has no place "
+                     "on the screen to tap"},
+        {"press FarAway", "t.scn:3: \"FarAway\"'s hotspot is off the screen (its centre is at 8960 540)"},
+        {"move Horseshoe", "t.scn:3: the middle of \"Horseshoe\"'s hotspot is not inside its area"},
+        {"tap Nobody", "t.scn:3: no active object \"Nobody\" to tap"},
+        {"select Pebble", "t.scn:3: no item \"Pebble\" in this content"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Result r = Play("launch\nframes 1\n" + c.line + "\n", std::nullopt, kRoom);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// What a field holds, read through its type's description: numbers within
+// 1e-4, lists of numbers part by part, texts, references and flags exactly.
+TEST(RunnerField, ComparesWhatTheFieldHolds) {
+    const struct {
+        std::string line;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"expect field \"Main Camera\" Camera.viewSize == 270.00005", 0, ""},
+        {"expect field \"Main Camera\" Camera.viewSize < 270.00005", 1,
+         "failed: Camera.viewSize is 270"},
+        {"expect field \"Main Camera\" Camera.viewSize >= 270", 0, ""},
+        {"expect field \"Main Camera\" Camera.viewSize > 269.9", 0, ""},
+        {"expect field \"Main Camera\" Camera.viewSize != 270.001", 0, ""},
+        {"expect field \"Main Camera\" Camera.isPrimary == true", 0, ""},
+        {"expect field \"Main Camera\" Camera.backgroundColor == 0.19,0.3,0.47,1", 0, ""},
+        {"expect field \"Main Camera\" Camera.backgroundColor.a != 1", 1, "failed: Camera.backgroundColor.a is 1"},
+        {"expect field Door Hotspot.size == 40,40.00001", 0, ""},
+        {"expect field Door Hotspot.size.y == 40", 0, ""},
+        {"expect field Door Hotspot.size != 40,41", 0, ""},
+        {"expect field Door Hotspot.use.sequence == \"OpenDoor\"", 0, ""},
+        {"expect field Door Hotspot.walkTo == none", 0, ""},
+        {"expect field Door Hotspot.look.sequence != none", 1, "failed: Hotspot.look.sequence is none"},
+        {"expect field Pebble SpriteRenderer.sprite == \"Rock\"", 1, "failed: SpriteRenderer.sprite is \"Pebble\""},
+        {"expect field Sign Transform.position == 1000,550,0", 0, ""},
+        {"expect field Sign Transform.rotation.z == 90", 0, ""},
+        // A missing object or component is what was found...
+        {"expect field Nobody Camera.depth == 0", 1, "failed: no object named Nobody"},
+        {"expect field Door Camera.depth == 0", 1, "failed: Door has no Camera"},
+        {"expect field Horseshoe Hotspot.polygon.8 == 0,0", 1, "failed: Hotspot.polygon has 8 entries"},
+        // ...a name the game does not have, or a value that cannot be compared, is the line's mistake.
+        {"expect field Door Chair.legs == 4", 2, "t.scn:3: no component type \"Chair\""},
+        {"expect field Door Hotspot.width == 4", 2, "t.scn:3: component type Hotspot has no field \"width\" ("},
+        {"expect field Door Hotspot.size.w == 4", 2, "t.scn:3: Hotspot.size has no part \"w\""},
+        {"expect field Door Hotspot.size == 40", 2, "t.scn:3: Hotspot.size holds 2 numbers; the line gives a number"},
+        {"expect field Door Hotspot.on == 1", 2, "t.scn:3: Hotspot.on holds true or false; the line gives a number"},
+        {"expect field Door Transform.rotation == 0", 2, "t.scn:3: Transform.rotation holds 3 numbers; the line gives a number"},
+        {"expect field Door Transform.angle == 0", 2, "t.scn:3: Transform has no field \"angle\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Result r = Play("launch\nframes 1\n" + c.line + "\n", std::nullopt, kRoom);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// The named service settings reach the backends from `set service` and from
+// the installation's settings file alike; the line wins for what it names.
+TEST(RunnerService, NamedSettingsFromTheLineAndTheFile) {
+    testsupport::TempFolder data;
+    testsupport::WritePlain(data.Path() / "services.json",
+                            R"({"stats.initialised": true, "stats.receivedResult": "NoConnection"})");
+    Result failed = Play("launch\nframes 2\nexpect trace \"stats request failed: NoConnection\"\n", data.Path(),
+                         BRAMBLEON_CONTENT_DIR);
+    EXPECT_EQ(failed.status, 0) << failed.err;
+    Result fixed = Play(
+        "set service stats.receivedResult OK\nset service stats.refuseStore true\nlaunch\nframes 2\n"
+        "expect trace \"stats received\"\nsend SteamBrambleon AddBully\nframes 1\nexpect trace \"stats store refused\"\n"
+        "set service stats.refuseStore false\nframes 2\nexpect trace \"stats stored\"\n",
+        data.Path(), BRAMBLEON_CONTENT_DIR);
+    EXPECT_EQ(fixed.status, 0) << fixed.err;
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/runner/Commands.h"
+
 #include <cfloat>
 #include <functional>
 #include <ostream>
@@ -476,6 +478,141 @@ TEST(ScenarioParse, TheGameStartsOnlyOnce) {
     for (const Bad& b : cases) {
         SCOPED_TRACE(b.text);
         EXPECT_EQ(ErrorOf(b.text), b.error);
+    }
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// ---- the runner's additions ---------------------------------------------------------
+
+FieldValue Value(FieldValue::Kind kind, std::vector<double> numbers = {}, std::string text = {}) {
+    return FieldValue{kind, std::move(numbers), std::move(text)};
+}
+
+TEST(ScenarioParse, AdditionsParseToTheirFields) {
+    using K = FieldValue::Kind;
+    const std::vector<Good> good = {
+        {"set service stats.refuseStore true", "set service", Op::SetService,
+         [](Line& l) { l.name = "stats.refuseStore", l.text = "true"; }},
+        {"set service keys.cloudClientKey \"k 1\"", "set service", Op::SetService,
+         [](Line& l) { l.name = "keys.cloudClientKey", l.text = "k 1", l.flag = true; }},
+        {"set service stats.callbackGameId none", "set service", Op::SetService,
+         [](Line& l) { l.name = "stats.callbackGameId", l.text = "none"; }},
+        {"set service links.schemes https,market", "set service", Op::SetService,
+         [](Line& l) { l.name = "links.schemes", l.text = "https,market"; }},
+        {"press Door", "press", Op::PressObject, [](Line& l) { l.object = "Door"; }},
+        {"press \"5\"", "press", Op::PressObject, [](Line& l) { l.object = "5"; }},
+        {"move \"Main Camera\"", "move", Op::MoveObject, [](Line& l) { l.object = "Main Camera"; }},
+        {"select Leaf", "select", Op::Select, [](Line& l) { l.name = "Leaf"; }},
+        {"select 1", "select", Op::Select, [](Line& l) { l.name = "1"; }},
+        {"expect field Door Hotspot.size == 40,-40.5", "expect field", Op::ExpectField,
+         [](Line& l) { l.object = "Door", l.name = "Hotspot", l.text = "size", l.value = Value(K::Numbers, {40, -40.5}); }},
+        {"expect field Door Image.color.a >= .5", "expect field", Op::ExpectField,
+         [](Line& l) {
+             l.object = "Door", l.name = "Image", l.text = "color.a", l.compare = Compare::Ge;
+             l.value = Value(K::Number, {0.5});
+         }},
+        {"expect field T Text.text != \"Hi, there\"", "expect field", Op::ExpectField,
+         [](Line& l) {
+             l.object = "T", l.name = "Text", l.text = "text", l.compare = Compare::Ne;
+             l.value = Value(K::Text, {}, "Hi, there");
+         }},
+        {"expect field Door Hotspot.on == false", "expect field", Op::ExpectField,
+         [](Line& l) { l.object = "Door", l.name = "Hotspot", l.text = "on", l.value = Value(K::False); }},
+        {"expect field Door Hotspot.walkTo != none", "expect field", Op::ExpectField,
+         [](Line& l) {
+             l.object = "Door", l.name = "Hotspot", l.text = "walkTo", l.compare = Compare::Ne;
+             l.value = Value(K::None);
+         }},
+    };
+    for (const Good& g : good) {
+        SCOPED_TRACE(g.source);
+        Scenario s = ParseScenario("launch\n" + g.source + "\n", "t.scn");
+        ASSERT_EQ(s.lines.size(), 2u);
+        Line want;
+        want.number = 2;
+        want.op = g.op;
+        want.keyword = g.keyword;
+        want.source = g.source;
+        g.fill(want);
+        EXPECT_EQ(s.lines[1], want);
+    }
+}
+
+TEST(ScenarioParse, AdditionsSayWhatIsWrong) {
+    const Bad bad[] = {
+        {"set service stats.failStore true", "t.scn:1: unknown service setting 'stats.failStore' (stats.initialised, "},
+        {"set service stats.refuseStore yes", "t.scn:1: 'set service' stats.refuseStore needs true or false, got 'yes'"},
+        {"set service stats.refuseStore \"true\"",
+         "t.scn:1: 'set service' stats.refuseStore needs true or false, got '\"true\"'"},
+        {"set service stats.receivedResult ok",
+         "t.scn:1: 'set service' stats.receivedResult needs OK, Fail, NoConnection or InvalidParam, got 'ok'"},
+        {"set service cloud.queryDelay 60001",
+         "t.scn:1: 'set service' cloud.queryDelay needs a whole number of milliseconds from 0 to 60000, got '60001'"},
+        {"set service cloud.chunkBytes 0",
+         "t.scn:1: 'set service' cloud.chunkBytes needs a whole number of bytes from 1 to 1073741824, got '0'"},
+        {"set service stats.callbackGameId -1",
+         "t.scn:1: 'set service' stats.callbackGameId needs a whole number or none, got '-1'"},
+        {"set service stats.gameId 18446744073709551616",
+         "t.scn:1: 'set service' stats.gameId needs a whole number, got '18446744073709551616'"},
+        {"set service links.schemes https,,market",
+         "t.scn:1: 'set service' links.schemes needs names separated by commas, like https,market, got "
+         "'https,,market'"},
+        {"set service stats.refuseStore", "t.scn:1: 'set service' needs 2 arguments (set service NAME VALUE), got 1"},
+        // A lone number is half a point, as it always was.
+        {"launch\npress 5", "t.scn:2: 'press' needs 2 arguments (press X Y), got 1"},
+        {"launch\npress 1 2 3", "t.scn:2: 'press' needs 2 arguments (press X Y), got 3"},
+        {"launch\nmove 5.5", "t.scn:2: 'move' needs 2 arguments (move X Y), got 1"},
+        {"launch\nselect Leaf Twig", "t.scn:2: 'select' needs 1 argument (select ITEM), got 2"},
+        {"select Leaf", "t.scn:1: 'select' before 'launch'"},
+        {"launch\nexpect field Door Hotspot == 1",
+         "t.scn:2: 'expect field' needs a component type and its field, like Image.color, got 'Hotspot'"},
+        {"launch\nexpect field Door \"Hotspot.on\" == true",
+         "t.scn:2: 'expect field' needs a component type and its field, like Image.color, got '\"Hotspot.on\"'"},
+        {"launch\nexpect field Door Hotspot.use. == 1",
+         "t.scn:2: 'expect field' needs a component type and its field, like Image.color, got 'Hotspot.use.'"},
+        {"launch\nexpect field Door Hotspot.size < 1,2",
+         "t.scn:2: 'expect field' compares numbers only with == or !=, got '<'"},
+        {"launch\nexpect field Door Text.text > \"a\"", "t.scn:2: 'expect field' compares a text only with == or !=, got '>'"},
+        {"launch\nexpect field Door Hotspot.on <= true",
+         "t.scn:2: 'expect field' compares 'true' only with == or !=, got '<='"},
+        {"launch\nexpect field Door Text.text == hello",
+         "t.scn:2: 'expect field' needs a number, numbers like 0.5,1, true, false, none or a quoted text to compare "
+         "with, got 'hello'"},
+        {"launch\nexpect field Door Hotspot.size == 1,+2",
+         "t.scn:2: 'expect field' needs numbers separated by commas and no spaces, like 0.5,1, got '1,+2'"},
+        {"launch\nexpect field Door Hotspot.size == 1,",
+         "t.scn:2: 'expect field' needs numbers separated by commas and no spaces, like 0.5,1, got '1,'"},
+        {"launch\nexpect field Door Hotspot.size = 1", "t.scn:2: unknown comparison '=' (==, !=, <, <=, >, >=)"},
+        {"launch\nexpect field Door Hotspot.on",
+         "t.scn:2: 'expect field' needs 4 arguments (expect field OBJECT TYPE.FIELD OP VALUE), got 2"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.text);
+        EXPECT_EQ(ErrorOf(b.text).substr(0, b.error.size()), b.error);
+    }
+    // Set-up may come before the start like the other `set` lines.
+    EXPECT_EQ(ParseScenario("set service stats.refuseStore true\nlaunch\n", "t.scn").lines.size(), 2u);
+}
+
+// A row per op, and rows sharing a keyword take different numbers of
+// arguments, so every row can be reached and runs what it read.
+TEST(CommandTable, EveryRowCanBeReachedAndRunsItsOwnOp) {
+    const auto rows = Commands();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(std::string(rows[i].keyword) + " " + std::string(rows[i].usage));
+        EXPECT_EQ(&CommandFor(rows[i].op), &rows[i]);
+        EXPECT_TRUE(rows[i].parse && rows[i].run);
+        for (size_t j = 0; j < i; ++j) {
+            if (rows[j].keyword != rows[i].keyword) continue;
+            const int hiJ = rows[j].maxArgs == kAnyCount ? INT32_MAX : rows[j].maxArgs;
+            const int hiI = rows[i].maxArgs == kAnyCount ? INT32_MAX : rows[i].maxArgs;
+            EXPECT_TRUE(rows[i].minArgs > hiJ || hiI < rows[j].minArgs) << "overlaps " << rows[j].usage;
+        }
     }
 }
 

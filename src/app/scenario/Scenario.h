@@ -12,22 +12,23 @@ namespace app {
 
 // A scenario file read into typed lines. Reading checks everything that can be
 // checked without a game: word counts, numbers, names from fixed lists, and
-// what may come before the game starts. Running them is the runner's job.
+// what may come before the game starts. Each kind of line is one row of the
+// command table (app/runner/Commands.h), which reads it and runs it.
 
 enum class Op {
     // Set-up: allowed anywhere; after the start they apply from the next frame.
     SetFps, SetSeed, SetPlatform, SetOs, SetLanguage, SetScreen, SetSafeArea, SetOrientation,
-    SetClock, SetStats, SetSignin, SetCloud, Pref, FileSave,
+    SetClock, SetStats, SetSignin, SetCloud, Pref, FileSave, SetService,
     // Starting and running.
     Launch, Load, Run, Frames, Until, Clock,
     // Input.
-    Key, KeyDown, KeyUp, Button, Click, Press, Move, Release, Touches, Tap, Input,
+    Key, KeyDown, KeyUp, Button, Click, Press, Move, Release, Touches, Tap, Input, PressObject, MoveObject, Select,
     // The game's own interfaces.
     Hook, Send, Sequence, Global, Local, State, Dialog, Mark,
     // Expectations.
     ExpectScene, ExpectActive, ExpectInactive, ExpectPref, ExpectGlobal, ExpectLocal,
     ExpectLog, ExpectNoLog, ExpectSound, ExpectNoSound, ExpectTrace, ExpectNoTrace,
-    ExpectText, ExpectSave, ExpectAchievement, ExpectStat, ExpectGamestate, ExpectFramework,
+    ExpectText, ExpectSave, ExpectAchievement, ExpectStat, ExpectGamestate, ExpectFramework, ExpectField,
 };
 
 // Limits that keep a line from asking for an unending run.
@@ -62,6 +63,15 @@ using Argument = std::variant<std::monostate, int64_t, std::string>;
 // What `expect pref` / `expect stat` compare against: a number or a text.
 using Expected = std::variant<double, std::string>;
 
+// What `expect field` compares against, as written on the line.
+struct FieldValue {
+    enum class Kind { Number, Numbers, Text, True, False, None };
+    Kind kind = Kind::Number;
+    std::vector<double> numbers;  // one for Number, two or more for Numbers ("0.5,1")
+    std::string text;             // for Text (always quoted)
+    bool operator==(const FieldValue&) const = default;
+};
+
 // One command. Only the fields its op uses are set; the rest keep their defaults.
 //
 //   SetFps            real (1 to kMaxFps)
@@ -79,6 +89,7 @@ using Expected = std::variant<double, std::string>;
 //   Pref              name (the key, UTF-8), prefKind, then integer (Int, 32-bit range) | real (Float, within
 //                     a float's range) | text (Text, UTF-8)
 //   FileSave          name (the file to copy from)
+//   SetService        name (a named service setting), text (the value as written), flag (it was quoted)
 //   Launch            -
 //   Load              name (the scene), flag (true: this line starts the game, it came before any start)
 //   Run               seconds (>= 0)
@@ -93,6 +104,8 @@ using Expected = std::variant<double, std::string>;
 //   Touches           touches (possibly empty)
 //   Tap               object
 //   Input             input
+//   PressObject/MoveObject object
+//   Select            name (an item's name, or its id in digits)
 //   Hook              name, argument (a number within 32-bit range)
 //   Send              object, name (the handler), argument
 //   Sequence          name
@@ -115,6 +128,8 @@ using Expected = std::variant<double, std::string>;
 //   ExpectStat        name, compare, expected (always a double)
 //   ExpectGamestate   state
 //   ExpectFramework   flag (on)
+//   ExpectField       object, name (the component type), text (the field, and any parts after it:
+//                     "color.a"), compare, value (a text or a word only ever goes with == or !=)
 struct Line {
     int number = 0;         // 1-based line in the file
     Op op = Op::Mark;
@@ -143,6 +158,7 @@ struct Line {
     engine::DateTime clock;
     std::vector<Point> touches;
     Argument argument;
+    FieldValue value;
 
     bool operator==(const Line&) const = default;
 };

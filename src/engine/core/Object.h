@@ -123,4 +123,14 @@ T* FieldCodec<Ref<T>>::ResolveComponent(Object& o) {
     return o.Find<T>();
 }
 
+template <class T>
+Json FieldCodec<Ref<T>>::Write(const Ref<T>& r) {
+    T* target = r.Get();
+    if (!target) return nullptr;
+    if constexpr (std::is_same_v<T, Object>)
+        return target->Path();
+    else
+        return target->GetObject().Path();
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <concepts>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -55,13 +56,25 @@ struct FieldContext {
 };
 
 // How a value of type V is read from content. Specialised per type below and
-// by the layers above for their own kinds.
+// by the layers above for their own kinds. A codec may also have
+// `static Json Write(const V&)`, giving the value back in the form content
+// writes it, so tools and scenarios can look at a live field.
 template <class V, class Enable = void>
 struct FieldCodec;
 
 template <class V>
 void ReadField(V& out, const Json& j, FieldContext& ctx) {
     FieldCodec<V>::Read(out, j, ctx);
+}
+
+template <class V>
+concept WritableField = requires(const V& v) {
+    { FieldCodec<V>::Write(v) } -> std::convertible_to<Json>;
+};
+
+template <class V>
+Json WriteField(const V& v) {
+    return FieldCodec<V>::Write(v);
 }
 
 std::string JsonKind(const Json& j);
@@ -72,6 +85,7 @@ struct FieldCodec<bool> {
         if (!j.is_boolean()) ctx.Fail("expected true or false, got " + JsonKind(j));
         out = j.get<bool>();
     }
+    static Json Write(bool v) { return v; }
 };
 
 template <class V>
@@ -87,6 +101,7 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
         if (!fits) ctx.Fail("integer " + j.dump() + " is out of range");
         out = j.get<V>();
     }
+    static Json Write(V v) { return v; }
 };
 
 template <class V>
@@ -98,6 +113,7 @@ struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
             ctx.Fail("number " + j.dump() + " is out of range");
         out = static_cast<V>(d);
     }
+    static Json Write(V v) { return static_cast<double>(v); }
 };
 
 template <>
@@ -106,19 +122,23 @@ struct FieldCodec<std::string> {
         if (!j.is_string()) ctx.Fail("expected a text, got " + JsonKind(j));
         out = j.get<std::string>();
     }
+    static Json Write(const std::string& v) { return v; }
 };
 
 template <>
 struct FieldCodec<Vec2> {
     static void Read(Vec2& out, const Json& j, FieldContext& ctx);
+    static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
 };
 template <>
 struct FieldCodec<Vec3> {
     static void Read(Vec3& out, const Json& j, FieldContext& ctx);
+    static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 template <>
 struct FieldCodec<Color> {
     static void Read(Color& out, const Json& j, FieldContext& ctx);
+    static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 
 // Enumerations are written by name; a type opts in with EnumNames.
@@ -140,6 +160,12 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         ctx.Fail("expected a name, got " + JsonKind(j));
     }
+    static Json Write(E v) {
+        for (auto& [value, n] : EnumNames<E>::values)
+            if (value == v) return n;
+        // A value outside the named ones (set from code): shown as its number.
+        return static_cast<std::underlying_type_t<E>>(v);
+    }
 };
 
 template <class V>
@@ -155,6 +181,13 @@ struct FieldCodec<std::vector<V>> {
         }
         ctx.field = base;
     }
+    static Json Write(const std::vector<V>& v)
+        requires WritableField<V>
+    {
+        Json out = Json::array();
+        for (const V& e : v) out.push_back(WriteField(e));
+        return out;
+    }
 };
 
 // Asset references are written by the asset's name.
@@ -169,6 +202,7 @@ struct FieldCodec<const A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
         out = ctx.assets->Find<A>(j.get<std::string>());
         if (!out) ctx.Fail(std::string("unknown ") + A::kKind + " \"" + j.get<std::string>() + "\"");
     }
+    static Json Write(const A* v) { return v ? Json(v->name) : Json(nullptr); }
 };
 
 // References to objects and components are written as the object's path in
@@ -202,6 +236,8 @@ struct FieldCodec<Ref<T>> {
     }
     static T* ResolveComponent(Object& o);
     static std::string TypeName(World* world) { return RegisteredTypeName(world, std::type_index(typeid(T))); }
+    // The path of the object referred to (for a component, its object's), or null.
+    static Json Write(const Ref<T>& r);
 };
 
 // Plain records of editor data (a goal sound, a hint) describe their fields
@@ -211,12 +247,15 @@ class RecordBuilder {
 public:
     template <class V, class C>
     RecordBuilder& Field(const char* name, V C::*member) {
-        fields_.push_back({name, [member](R& r, const Json& j, FieldContext& ctx) { ReadField(r.*member, j, ctx); }});
+        F f{name, [member](R& r, const Json& j, FieldContext& ctx) { ReadField(r.*member, j, ctx); }, {}};
+        if constexpr (WritableField<V>) f.write = [member](const R& r) { return WriteField(r.*member); };
+        fields_.push_back(std::move(f));
         return *this;
     }
     struct F {
         std::string name;
         std::function<void(R&, const Json&, FieldContext&)> read;
+        std::function<Json(const R&)> write;  // empty when the field cannot be given back
     };
     std::vector<F> fields_;
 };
@@ -240,6 +279,15 @@ struct FieldCodec<R, std::void_t<decltype(R::DescribeRecord(std::declval<RecordB
             if (!known) ctx.Fail("unknown field \"" + it.key() + "\"");
         }
     }
+    // The fields that can be given back; the others are left out.
+    static Json Write(const R& r) {
+        RecordBuilder<R> b;
+        R::DescribeRecord(b);
+        Json out = Json::object();
+        for (auto& f : b.fields_)
+            if (f.write) out[f.name] = f.write(r);
+        return out;
+    }
 };
 
 enum class ArgKind { None, Int, Text };
@@ -253,6 +301,9 @@ struct HandlerDesc {
 struct FieldDesc {
     std::string name;
     std::function<void(Component&, const Json&, FieldContext&)> read;
+    // The live value, as content would write it; empty for kinds that cannot
+    // be given back (event wiring).
+    std::function<Json(const Component&)> write;
 };
 
 struct TypeDesc {
@@ -262,6 +313,8 @@ struct TypeDesc {
     bool hasFrame = false;      // the type overrides the frame hooks
     bool hasLateFrame = false;
     std::function<std::unique_ptr<Component>()> make;  // empty for abstract bases
+    // Whether a component is of this type or one derived from it.
+    std::function<bool(const Component&)> isInstance;
     std::vector<FieldDesc> fields;
     std::vector<HandlerDesc> handlers;
 
@@ -281,9 +334,12 @@ public:
     template <class V, class C>
     TypeBuilder& Field(const char* name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        d_.fields.push_back({name, [member](Component& c, const Json& j, FieldContext& ctx) {
-                                 ReadField(static_cast<T&>(c).*member, j, ctx);
-                             }});
+        FieldDesc f{name, [member](Component& c, const Json& j, FieldContext& ctx) {
+                        ReadField(static_cast<T&>(c).*member, j, ctx);
+                    }, {}};
+        if constexpr (WritableField<V>)
+            f.write = [member](const Component& c) { return WriteField(static_cast<const T&>(c).*member); };
+        d_.fields.push_back(std::move(f));
         return *this;
     }
     template <class C>
@@ -335,6 +391,7 @@ public:
         d->type = std::type_index(typeid(T));
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             d->make = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+        d->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         d->hasFrame = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
         d->hasLateFrame = !std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>;
         TypeBuilder<T> b(*d);

@@ -120,6 +120,7 @@ struct AnimationController : Asset {
 template <>
 struct FieldCodec<const AnimationController*> {
     static void Read(const AnimationController*& out, const Json& j, FieldContext& ctx);
+    static Json Write(const AnimationController* v) { return v ? Json(v->name) : Json(nullptr); }
 };
 
 }  // namespace engine
