@@ -12,6 +12,7 @@
 
 #include "adventure/Framework.h"
 #include "app/Game.h"
+#include "app/runner/CharacterChecks.h"
 #include "app/scenario/Scenario.h"
 #include "engine/core/World.h"
 #include "engine/io/AtomicFile.h"
@@ -582,6 +583,10 @@ private:
                 if (on != l.flag) Fail(on ? "the framework is on" : "the framework is off");
                 break;
             }
+            case Op::ExpectPlayer:
+            case Op::ExpectAnimation:
+                if (auto found = CheckCharacter(W(), l)) Fail(*found);
+                break;
         }
     }
 

@@ -516,6 +516,21 @@ const Command kCommands[] = {
      [](const Args& a, Line& l) { l.state = a.Choice(0, kStates, "game state"); }},
     {"expect framework", "on|off", 1, 1, true, Op::ExpectFramework,
      [](const Args& a, Line& l) { l.flag = a.Flag(0, "on", "off"); }},
+    // The player character: a name it plays by ("" for an empty one), or whether it walks a path.
+    {"expect player", "walk|run|idle NAME | moving|standing", 1, 2, true, Op::ExpectPlayer,
+     [](const Args& a, Line& l) {
+         const bool named = a.Is(0, "walk") || a.Is(0, "run") || a.Is(0, "idle");
+         if (!named && !a.Is(0, "moving") && !a.Is(0, "standing")) a.Needs("walk, run, idle, moving or standing", 0);
+         l.name = a.At(0).text;
+         if (named && a.Count() < 2) Fail("'expect player' " + l.name + " needs a name (\"\" for an empty one)");
+         if (!named && a.Count() > 1) Fail("'expect player' " + l.name + " takes nothing after it, got " + Q(a.At(1).raw));
+         if (named) l.text = a.Text(1);
+     }},
+    {"expect animation", "OBJECT STATE", 2, 2, true, Op::ExpectAnimation,
+     [](const Args& a, Line& l) {
+         l.object = a.Name(0, "an object name");
+         l.name = a.Name(1, "a state name");
+     }},
 };
 
 // "set" -> "fps, seed, ...": the second words a group takes; empty when it isn't a group.

@@ -28,6 +28,7 @@ enum class Op {
     ExpectScene, ExpectActive, ExpectInactive, ExpectPref, ExpectGlobal, ExpectLocal,
     ExpectLog, ExpectNoLog, ExpectSound, ExpectNoSound, ExpectTrace, ExpectNoTrace,
     ExpectText, ExpectSave, ExpectAchievement, ExpectStat, ExpectGamestate, ExpectFramework,
+    ExpectPlayer, ExpectAnimation,
 };
 
 // Limits that keep a line from asking for an unending run.
@@ -115,6 +116,8 @@ using Expected = std::variant<double, std::string>;
 //   ExpectStat        name, compare, expected (always a double)
 //   ExpectGamestate   state
 //   ExpectFramework   flag (on)
+//   ExpectPlayer      name ("walk", "run", "idle": text is the name, possibly empty; "moving", "standing")
+//   ExpectAnimation   object, name (the state)
 struct Line {
     int number = 0;         // 1-based line in the file
     Op op = Op::Mark;

@@ -110,6 +110,9 @@ void PlayerMoveAnimation::OnPauseEvent() {
     adventure::PlayerCharacter* p = AntOf(*this);
     if (!p) return;
     p->Halt();
+    // At once, not at the next frame: the menu panel saves the game right
+    // after telling us, and the save must not keep a fall's empty names.
+    EndMovement();
     if (p->IdleName() != ant::ScaredIdle) p->SetIdleName(ant::Idle);
 }
 
@@ -119,9 +122,7 @@ void PlayerMoveAnimation::OnFrame() {
     adventure::PlayerCharacter* p = AntOf(*this);
     if (!p) return;
     if (!p->IsMovingAlongPath()) {
-        if (isFalled) Recover(true);
-        isMoving = false;
-        StopAllRoutines();
+        EndMovement();
         return;
     }
     if (!isMoving) {
@@ -130,12 +131,14 @@ void PlayerMoveAnimation::OnFrame() {
     }
 }
 
-void PlayerMoveAnimation::OnDisable() {
-    // A fall never outlives its component: switched off or gone with its
-    // scene, the ant still gets back what the fall took.
+// A fall never outlives its movement or its component: halted, switched off
+// or gone with its scene, the ant still gets back what the fall took.
+void PlayerMoveAnimation::OnDisable() { EndMovement(); }
+
+void PlayerMoveAnimation::EndMovement() {
     StopAllRoutines();
-    if (isFalled) Recover(true);
     isMoving = false;
+    if (isFalled) Recover(true);
 }
 
 engine::Routine PlayerMoveAnimation::AntFall() {

@@ -79,6 +79,8 @@ private:
     void SetupAntRun();
     void SetDefaultValues();
     void OnPauseEvent();
+    // The movement is over: no check pending, and a fall in progress ends.
+    void EndMovement();
 
     engine::Routine AntFall();
     // Empty when the ant falls now; else why not. Rolls the chance only once

@@ -84,8 +84,9 @@ void PlayerWaitAnimation::OnFrame() {
     }
     const engine::SpriteRenderer* sprite = antSprite.Get();
     if (!sprite || sprite->SpriteName().find(IdleFrameMark) == std::string::npos) return;
-    timeFromLastAction += static_cast<float>(w.GetTime().step);
-    if (timeFromLastAction <= waitTime) return;
+    timeFromLastAction += w.GetTime().step;
+    // "More than" the wait, not a sum of frame steps a rounding error above it.
+    if (timeFromLastAction <= static_cast<double>(waitTime) + 1e-9) return;
     timeFromLastAction = 0;
     StopAllRoutines();
     // A fidget still under way gives its idle name back before the next one

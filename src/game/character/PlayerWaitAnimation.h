@@ -35,7 +35,7 @@ const char* IdleTypeName(IdleTypes t);  // "IdleD", "IdleU", "IdleDL", "IdleUL",
 class PlayerWaitAnimation : public engine::Component {
 public:
     static constexpr const char* IdleFrameMark = "AntIdle";
-    static constexpr float FidgetOnGuard = -10;  // the count while a fidget plays
+    static constexpr double FidgetOnGuard = -10;  // the count while a fidget plays
     static constexpr double SoundLead = 0.1;     // the sound starts this much before the trigger
     static constexpr double SettleTime = 0.4;    // after the trigger, before looking for "Empty"
 
@@ -63,7 +63,7 @@ public:
     std::vector<std::string> triggersNamesIdleUL;
 
     // Working state.
-    float timeFromLastAction = 0;
+    double timeFromLastAction = 0;
     std::string cachedAntIdle = "AntIdle";
     std::map<std::string, std::vector<std::string>> availableAnimatorTriggers;
     std::map<std::string, const engine::AudioClip*> availableAudioClips;
