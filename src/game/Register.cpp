@@ -8,6 +8,7 @@ void RegisterHooks(engine::World& world);
 void RegisterMedia(engine::World& world);
 void RegisterPlatform(engine::World& world);
 void RegisterGoals(engine::World& world);
+void RegisterCharacter(engine::World& world);
 
 void RegisterGame(engine::World& world) {
     RegisterShell(world);
@@ -17,6 +18,7 @@ void RegisterGame(engine::World& world) {
     RegisterMedia(world);
     RegisterPlatform(world);
     RegisterGoals(world);
+    RegisterCharacter(world);
 }
 
 }  // namespace game

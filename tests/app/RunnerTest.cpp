@@ -97,11 +97,30 @@ TEST(Runner, StatusAndMessagesForFailuresAndErrors) {
         {"launch\nframes 1\nsend Root NoSuchHandler 3\n", 2,
          "t.scn:3: no component of \"Root\" has a handler \"NoSuchHandler\""},
         {"launch\nframes 1\ntap Root\n", 2, "t.scn:3: \"Root\" is not an interface element"},
+        {"launch\nframes 1\nexpect player standing\n", 1, "t.scn:3: expect player standing: failed: no player character"},
+        {"launch\nframes 1\nexpect animation Root Idle\n", 1, "failed: Root has no animation player"},
     };
     for (auto& c : cases) {
         Result r = Play(c.text);
         EXPECT_EQ(r.status, c.status) << c.text << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.text << "\n" << r.err;
+    }
+}
+
+TEST(Runner, PlayerAndAnimationExpectationsSayWhatTheyFound) {
+    const struct {
+        std::string line, found;
+    } cases[] = {
+        {"expect player walk AntRun", "walk name is \"AntWalkC\""},
+        {"expect player idle \"\"", "idle name is \"AntIdle\""},
+        {"expect player moving", "the player character is standing"},
+        {"expect animation Ant AntRun", "the state is AntIdle"},
+        {"expect animation Nobody AntIdle", "no object named Nobody"},
+    };
+    for (auto& c : cases) {
+        Result r = Play("load 1_LOCATION\nframes 2\n" + c.line + "\n", std::nullopt, BRAMBLEON_CONTENT_DIR);
+        EXPECT_EQ(r.status, 1) << c.line;
+        EXPECT_NE(r.err.find("t.scn:3: " + c.line + ": failed: " + c.found), std::string::npos) << r.err;
     }
 }
 

@@ -174,6 +174,12 @@ const std::vector<Good> kGood = {
     {"expect gamestate paused", "expect gamestate", Op::ExpectGamestate,
      [](Line& l) { l.state = GameState::Paused; }},
     {"expect framework off", "expect framework", Op::ExpectFramework, [](Line&) {}},
+    {"expect player walk AntWalkC", "expect player", Op::ExpectPlayer,
+     [](Line& l) { l.name = "walk", l.text = "AntWalkC"; }},
+    {"expect player idle \"\"", "expect player", Op::ExpectPlayer, [](Line& l) { l.name = "idle"; }},
+    {"expect player standing", "expect player", Op::ExpectPlayer, [](Line& l) { l.name = "standing"; }},
+    {"expect animation Sprite Empty", "expect animation", Op::ExpectAnimation,
+     [](Line& l) { l.object = "Sprite", l.name = "Empty"; }},
 };
 
 TEST(ScenarioParse, GoodLinesParseToTheirFields) {
@@ -214,7 +220,8 @@ const std::vector<Bad> kBad = {
                      "safearea, orientation, clock, stats, signin, cloud)"},
     {"file load x", "t.scn:1: unknown command 'file load' ('file' takes save)"},
     {"launch\nexpect", "t.scn:2: 'expect' needs one of: scene, active, inactive, pref, global, local, log, nolog, "
-                       "sound, nosound, trace, notrace, text, save, achievement, stat, gamestate, framework"},
+                       "sound, nosound, trace, notrace, text, save, achievement, stat, gamestate, framework, player, "
+                       "animation"},
     // Counts.
     {"launch\nrun", "t.scn:2: 'run' needs 1 argument (run SECONDS), got 0"},
     {"launch\nrun 1 2", "t.scn:2: 'run' needs 1 argument (run SECONDS), got 2"},
@@ -308,6 +315,10 @@ const std::vector<Bad> kBad = {
     {"launch\nexpect framework true", "t.scn:2: 'expect framework' needs on or off, got 'true'"},
     {"expect save gone", "t.scn:1: 'expect save' needs exists or absent, got 'gone'"},
     {"launch\nexpect achievement A done", "t.scn:2: 'expect achievement' needs unlocked or locked, got 'done'"},
+    {"launch\nexpect player sitting", "t.scn:2: 'expect player' needs walk, run, idle, moving or standing, got 'sitting'"},
+    {"launch\nexpect player run", "t.scn:2: 'expect player' run needs a name (\"\" for an empty one)"},
+    {"launch\nexpect player moving fast", "t.scn:2: 'expect player' moving takes nothing after it, got 'fast'"},
+    {"launch\nexpect animation Sprite", "t.scn:2: 'expect animation' needs 2 arguments (expect animation OBJECT STATE), got 1"},
     // Comparisons.
     {"expect pref K = 4", "t.scn:1: unknown comparison '=' (==, !=, <, <=, >, >=)"},
     {"expect pref K ==4", "t.scn:1: 'expect pref' needs absent, or a comparison and a value, after the key, got '==4'"},

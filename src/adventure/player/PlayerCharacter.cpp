@@ -1,5 +1,6 @@
 #include "adventure/player/PlayerCharacter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +49,8 @@ PlayerCharacter* PlayerCharacter::Of(engine::World& world) { return world.FindFi
 void PlayerCharacter::OnCreate() {
     if (!animator) animator = GetObject().FindInTree<engine::AnimationPlayer>(true);
     if (!spriteObject && animator) spriteObject = &animator->GetObject();
+    // What the ant is seen doing is the first thing a replay has to show.
+    if (auto* anim = animator.Get()) anim->traceStates = true;
     facing_ = facing;
     defaults_ = {walkSpeedScale, runSpeedScale, idleName, walkName, runName, walkSound, facing};
     ApplyFacing();
@@ -103,6 +106,20 @@ void PlayerCharacter::DropHotspotTarget() {
     onArrived_ = nullptr;
 }
 
+void PlayerCharacter::SetName(std::string& field, const char* which, std::string n) {
+    if (field == n) return;
+    field = std::move(n);
+    GetWorld().GetTrace().Add(std::string("player ") + which + " name " + engine::Trace::Quote(field));
+}
+
+void PlayerCharacter::SetScale(float& field, const char* which, float s) {
+    if (field == s) return;
+    field = s;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(s));
+    GetWorld().GetTrace().Add(std::string("player ") + which + " scale " + buf);
+}
+
 float PlayerCharacter::CurrentSpeed() const {
     return running_ ? runSpeed * runSpeedScale : walkSpeed * walkSpeedScale;
 }
@@ -126,11 +143,11 @@ engine::AudioSource* PlayerCharacter::SoundSource() const {
 void PlayerCharacter::ResetToDefaultPlayer() {
     Halt();
     running_ = false;
-    walkSpeedScale = defaults_.walkSpeedScale;
-    runSpeedScale = defaults_.runSpeedScale;
-    idleName = defaults_.idleName;
-    walkName = defaults_.walkName;
-    runName = defaults_.runName;
+    SetWalkSpeedScale(defaults_.walkSpeedScale);
+    SetRunSpeedScale(defaults_.runSpeedScale);
+    SetIdleName(defaults_.idleName);
+    SetWalkName(defaults_.walkName);
+    SetRunName(defaults_.runName);
     walkSound = defaults_.walkSound;
     GetObject().transform.rotation = {};
     SetSpriteFacing(defaults_.facing, false);
@@ -221,6 +238,17 @@ void PlayerCharacter::Animate() {
     // frame (a state that already plays goes on), which is why the game
     // empties a name before its own animations.
     if (name.empty()) return;
+    // Content without the state: say so once, and let the ant go on in the
+    // state it is in rather than warn every frame.
+    if (!anim->HasState(name)) {
+        if (std::find(missingStates_.begin(), missingStates_.end(), name) == missingStates_.end()) {
+            missingStates_.push_back(name);
+            const engine::AnimationController* c = anim->GetController();
+            GetLog().Warning("player character " + GetObject().Name() + ": no animation state \"" + name + "\"" +
+                             (c ? " in controller \"" + c->name + "\"" : std::string(" (no controller)")));
+        }
+        return;
+    }
     anim->speed = gait == Gait::Standing ? 1.0f : (gait == Gait::Running ? runSpeedScale : walkSpeedScale);
     anim->Play(name);
 }

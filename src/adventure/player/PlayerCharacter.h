@@ -63,17 +63,19 @@ public:
     bool IsRunning() const { return running_; }
     void SetRunning(bool run) { running_ = run; }
 
+    // A change of a name is traced: `player idle name "AntScared"` (an empty
+    // name as ""); so is a change of a speed scale: `player walk scale 0`.
     const std::string& IdleName() const { return idleName; }
     const std::string& WalkName() const { return walkName; }
     const std::string& RunName() const { return runName; }
-    void SetIdleName(std::string n) { idleName = std::move(n); }
-    void SetWalkName(std::string n) { walkName = std::move(n); }
-    void SetRunName(std::string n) { runName = std::move(n); }
+    void SetIdleName(std::string n) { SetName(idleName, "idle", std::move(n)); }
+    void SetWalkName(std::string n) { SetName(walkName, "walk", std::move(n)); }
+    void SetRunName(std::string n) { SetName(runName, "run", std::move(n)); }
 
     float WalkSpeedScale() const { return walkSpeedScale; }
     float RunSpeedScale() const { return runSpeedScale; }
-    void SetWalkSpeedScale(float s) { walkSpeedScale = s; }
-    void SetRunSpeedScale(float s) { runSpeedScale = s; }
+    void SetWalkSpeedScale(float s) { SetScale(walkSpeedScale, "walk", s); }
+    void SetRunSpeedScale(float s) { SetScale(runSpeedScale, "run", s); }
     // World units per second at this moment, with the scale applied.
     float CurrentSpeed() const;
 
@@ -129,6 +131,8 @@ private:
     void Animate();
     void Footsteps();
     void DropHotspotTarget();
+    void SetName(std::string& field, const char* which, std::string n);
+    void SetScale(float& field, const char* which, float s);
 
     std::vector<engine::Vec2> path_;
     bool moving_ = false;
@@ -142,6 +146,7 @@ private:
     std::function<void()> onArrived_;
 
     Defaults defaults_;
+    std::vector<std::string> missingStates_;  // warned about once each
     const engine::AudioClip* footsteps_ = nullptr;  // the clip this component started, if it plays
 };
 

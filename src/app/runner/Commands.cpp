@@ -14,6 +14,7 @@
 #include "adventure/Framework.h"
 #include "adventure/Inventory.h"
 #include "app/Game.h"
+#include "app/runner/CharacterChecks.h"
 #include "app/runner/FieldCheck.h"
 #include "app/runner/ScenarioRun.h"
 #include "app/scenario/Words.h"
@@ -791,6 +792,27 @@ const Command kCommands[] = {
      [](ScenarioRun& r, const Line& l) {
          bool on = Fw(r).IsOn();
          if (on != l.flag) r.Fail(on ? "the framework is on" : "the framework is off");
+     }},
+    // The player character: a name it plays by ("" for an empty one), or whether it walks a path.
+    {"expect player", "walk|run|idle NAME | moving|standing", 1, 2, true, Op::ExpectPlayer,
+     [](const Args& a, Line& l) {
+         const bool named = a.Is(0, "walk") || a.Is(0, "run") || a.Is(0, "idle");
+         if (!named && !a.Is(0, "moving") && !a.Is(0, "standing")) a.Needs("walk, run, idle, moving or standing", 0);
+         l.name = a.At(0).text;
+         if (named && a.Count() < 2) Fail("'expect player' " + l.name + " needs a name (\"\" for an empty one)");
+         if (!named && a.Count() > 1) Fail("'expect player' " + l.name + " takes nothing after it, got " + Q(a.At(1).raw));
+         if (named) l.text = a.Text(1);
+     },
+     [](ScenarioRun& r, const Line& l) {
+         if (auto found = CheckCharacter(r.W(), l)) r.Fail(*found);
+     }},
+    {"expect animation", "OBJECT STATE", 2, 2, true, Op::ExpectAnimation,
+     [](const Args& a, Line& l) {
+         l.object = a.Name(0, "an object name");
+         l.name = a.Name(1, "a state name");
+     },
+     [](ScenarioRun& r, const Line& l) {
+         if (auto found = CheckCharacter(r.W(), l)) r.Fail(*found);
      }},
     {"expect field", "OBJECT TYPE.FIELD OP VALUE", 4, 4, true, Op::ExpectField,
      [](const Args& a, Line& l) {

@@ -29,6 +29,7 @@ enum class Op {
     ExpectScene, ExpectActive, ExpectInactive, ExpectPref, ExpectGlobal, ExpectLocal,
     ExpectLog, ExpectNoLog, ExpectSound, ExpectNoSound, ExpectTrace, ExpectNoTrace,
     ExpectText, ExpectSave, ExpectAchievement, ExpectStat, ExpectGamestate, ExpectFramework, ExpectField,
+    ExpectPlayer, ExpectAnimation,
 };
 
 // Limits that keep a line from asking for an unending run.
@@ -128,6 +129,8 @@ struct FieldValue {
 //   ExpectStat        name, compare, expected (always a double)
 //   ExpectGamestate   state
 //   ExpectFramework   flag (on)
+//   ExpectPlayer      name ("walk", "run", "idle": text is the name, possibly empty; "moving", "standing")
+//   ExpectAnimation   object, name (the state)
 //   ExpectField       object, name (the component type), text (the field, and any parts after it:
 //                     "color.a"), compare, value (a text or a word only ever goes with == or !=)
 struct Line {

@@ -21,6 +21,7 @@ void AnimationPlayer::Describe(TypeBuilder<AnimationPlayer>& d) {
         .Field("speed", &AnimationPlayer::speed)
         .Field("keepStateOnDisable", &AnimationPlayer::keepStateOnDisable)
         .Field("useRealTime", &AnimationPlayer::useRealTime)
+        .Field("traceStates", &AnimationPlayer::traceStates)
         .Handler("FireTrigger", &AnimationPlayer::FireTrigger)
         .Handler("ClearTrigger", &AnimationPlayer::ClearTrigger);
 }
@@ -64,6 +65,13 @@ void AnimationPlayer::Enter(size_t layer, int state, double normalizedTime) cons
     run.checkedUpTo = -1;
     run.time = std::clamp(normalizedTime, 0.0, 1.0) * s.length;
     if (s.loop && run.time + kEps >= s.length) run.time = 0;
+}
+
+void AnimationPlayer::TraceEntered(size_t layer) const {
+    if (!traceStates) return;
+    std::string line = "state " + controller_->layers[layer].states[layers_[layer].state].name + " on " + GetObject().Name();
+    if (layer > 0) line += " layer " + std::to_string(layer);
+    GetWorld().GetTrace().Add(std::move(line));
 }
 
 void AnimationPlayer::OnEnable() {
@@ -172,6 +180,7 @@ bool AnimationPlayer::Play(const std::string& state, int layer, double normalize
     // their state every frame.
     if (normalizedTime < 0 && layers_[li].state == si) return true;
     Enter(static_cast<size_t>(li), si, std::max(0.0, normalizedTime));
+    TraceEntered(static_cast<size_t>(li));
     ++generation_;
     ShowFrame();
     return true;
@@ -278,6 +287,7 @@ bool AnimationPlayer::TryTransitions(size_t layer) {
         for (auto& c : t.conditions)
             if (c.mode == Ctl::Condition::Mode::Trigger) params_[c.parameter] = 0;
         Enter(layer, t.to, t.offset);
+        TraceEntered(layer);
         return true;
     }
     run.checkedUpTo = n;
@@ -309,6 +319,7 @@ void AnimationPlayer::Advance(size_t layer, double dt, uint64_t generation) {
             run.ended = true;
             if (s.next < 0) return;
             Enter(layer, s.next, 0);
+            TraceEntered(layer);
             continue;
         }
         const double sp = StateSpeed(s);
@@ -331,6 +342,7 @@ void AnimationPlayer::Advance(size_t layer, double dt, uint64_t generation) {
         after.ended = true;
         if (s.next < 0) return;
         Enter(layer, s.next, 0);
+        TraceEntered(layer);
     }
 }
 

@@ -23,6 +23,11 @@ public:
     float speed = 1;                  // multiplies every state's speed
     bool keepStateOnDisable = false;  // else a disabled animator starts over at its defaults
     bool useRealTime = false;        // advance by real time (menus that ignore the time scale)
+    // Traces "state NAME on OBJECT" (" layer N" past the first) whenever a
+    // layer enters a state while it plays: by Play, a transition or the end
+    // of a clip. Going back to the defaults (a new controller, a reset on
+    // disabling) is not an entry.
+    bool traceStates = false;
 
     const AnimationController* GetController() const { return controller_; }
     // Replaces the controller; parameters and states go back to its defaults.
@@ -82,6 +87,7 @@ private:
     void ResetToDefaults() const;
     int Param(const std::string& name, Ctl::ParamType type, const char* what, bool triggerReadsAsBool = false) const;
     void Enter(size_t layer, int state, double normalizedTime) const;
+    void TraceEntered(size_t layer) const;
     bool TryTransitions(size_t layer);
     void Advance(size_t layer, double dt, uint64_t generation);
     bool FireEvents(const Ctl::State& s, double from, double to, bool fromInclusive, uint64_t generation);

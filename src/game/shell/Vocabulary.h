@@ -28,10 +28,15 @@ namespace globals {
 inline constexpr int FirstLocationMenuGateA = 21;  // with 34: the menu may open in "1_LOCATION"
 inline constexpr int FirstLocationMenuGateB = 34;
 inline constexpr int NoMenu = 36;                   // no menu, no saving, no pinch zoom
+inline constexpr int JumpInProgress = 14;           // set by the jump while it runs
+inline constexpr int FallInProgress = 22;           // set by the walk while the ant's fall runs
+inline constexpr int NoFalls = 23;                  // the ant never falls at random
+inline constexpr int AntOnGround = 24;              // not jumping, not climbing: a fall needs it
 }  // namespace globals
 
 namespace locals {
 inline constexpr int FirstLocationOpeningOver = 8;  // position in "1_LOCATION"'s list
+inline constexpr int FirstLocationNoFidgets = 10;   // position in "1_LOCATION"'s list: the ant does not fidget
 }  // namespace locals
 
 }  // namespace game

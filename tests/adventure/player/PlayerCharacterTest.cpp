@@ -377,3 +377,25 @@ TEST(PlayerCharacter, ContentFieldsAndTheScenesAreaDecideWhereItWalks) {
     EXPECT_EQ(pc->IdleName(), "AntScared");
     EXPECT_EQ(pc->WalkSpeedScale(), 3);
 }
+
+TEST(PlayerCharacter, ChangedNamesAndScalesAreTracedAndAMissingStateIsSaidOnce) {
+    Ant a;
+    const size_t before = a.w.GetTrace().Lines().size();
+    a.pc->SetIdleName("AntScared");
+    a.pc->SetIdleName("AntScared");
+    a.pc->SetWalkName("");
+    a.pc->SetRunName("AntRun");
+    a.pc->SetWalkSpeedScale(0.5f);
+    a.pc->SetRunSpeedScale(1);
+    std::vector<std::string> lines;
+    for (size_t i = before; i < a.w.GetTrace().Lines().size(); ++i) lines.push_back(a.w.GetTrace().Lines()[i].text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"player idle name \"AntScared\"", "player walk name \"\"",
+                                               "player walk scale 0.5"}));
+
+    // Standing, the ant asks for "AntScared" every frame; the controller has none.
+    for (int i = 0; i < 30; ++i) a.w.Step();
+    int warnings = 0;
+    for (auto& l : a.w.GetLog().Lines()) warnings += l.text.find("no animation state \"AntScared\"") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(a.anim->CurrentStateName(), "AntIdle");
+}

@@ -280,6 +280,20 @@ TEST_F(AnimationPlayerTest, NewControllerOrReactivationStartsOverAtTheDefaults) 
     EXPECT_TRUE(anim->InState("Sleep"));
 }
 
+TEST_F(AnimationPlayerTest, ATracedAnimatorTracesEveryStateItEntersWhilePlaying) {
+    anim->traceStates = true;
+    anim->FireTrigger("Jump");
+    w.Step();                       // a transition
+    Steps(w, 25);                   // the clip's end hands over to Idle
+    anim->Play("Run");              // asked for
+    anim->Play("Run");              // already there: not entered again
+    anim->SetController(antController);  // back to the defaults: no entry
+    ant.SetLive(false);
+    ant.SetLive(true);
+    EXPECT_EQ(TraceTexts(w, "state"),
+              (std::vector<std::string>{"state Jump on Ant", "state Idle on Ant", "state Run on Ant"}));
+}
+
 TEST_F(AnimationPlayerTest, UnknownNamesWarnAndChangeNothing) {
     struct Case {
         std::function<void(AnimationPlayer&)> call;
