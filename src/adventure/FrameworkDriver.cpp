@@ -4,11 +4,7 @@
 
 #include "adventure/Cursor.h"
 #include "adventure/Framework.h"
-#include "adventure/Hotspot.h"
-#include "adventure/Inventory.h"
-#include "adventure/Menu.h"
-#include "adventure/PlayerControl.h"
-#include "adventure/TriggerArea.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/World.h"
 
 namespace adventure {
@@ -91,113 +87,31 @@ engine::Routine FrameworkDriver::Body(uint64_t id, const Sequence* sequence, int
         while (!fw.IsOn()) {
             co_await engine::NextFrame();
         }
-        const Action& a = sequence->actions[i];
-        const Next next = Execute(*sequence, a);
-        if (next == Next::Wait) {
-            double left = a.seconds;
-            do {
-                co_await engine::NextFrame();
-                if (fw.IsOn()) left -= GetWorld().GetTime().step;
-            } while (left > 1e-9);
-        } else if (next == Next::WaitForPlayer) {
-            while (fw.Player().IsMovingAlongPath()) {
-                co_await engine::NextFrame();
-            }
-        } else if (next == Next::Nested) {
-            const Sequence* inner = GetWorld().Assets().Find<Sequence>(a.object);
-            if (!inner) {
-                GetLog().Warning("sequence " + sequence->name + ": no sequence \"" + a.object + "\" to run");
-            } else if (depth >= MaxNesting) {
-                GetLog().Error("sequence " + sequence->name + ": sequences nested too deep at \"" + a.object + "\"");
-            } else {
-                engine::Routine child = Body(id, inner, depth + 1);
-                co_await child;
-            }
-        } else if (next == Next::HoldForScene) {
-            // The scene change ends every sequence, this one included.
-            for (;;) {
-                co_await engine::NextFrame();
-            }
-        }
+        const ActionRun run{&GetWorld(), &fw, this, sequence, id, depth};
+        engine::Routine step = BeginStep(*sequence->actions[i], run);
+        co_await step;
     }
 }
 
-FrameworkDriver::Next FrameworkDriver::Execute(const Sequence& sequence, const Action& a) {
-    engine::World& w = GetWorld();
-    Framework& fw = Framework::Of(w);
-    try {
-        switch (a.kind) {
-            case Action::Kind::Wait: return Next::Wait;
-            case Action::Kind::Call: {
-                engine::Object* o = FindContentObject(w, a.object);
-                if (!o)
-                    GetLog().Warning("no object \"" + a.object + "\" for handler \"" + a.name + "\"");
-                else
-                    o->CallHandler(a.name, a.arg);
-                return Next::Go;
-            }
-            case Action::Kind::Hook: fw.CallHook(a.name, a.arg); return Next::Go;
-            case Action::Kind::SetGlobal: fw.SetGlobal(a.id, a.value); return Next::Go;
-            case Action::Kind::SetLocal: fw.SetLocal(static_cast<size_t>(a.id), a.value); return Next::Go;
-            case Action::Kind::SetLocalById: fw.SetLocalById(a.id, a.value); return Next::Go;
-            case Action::Kind::Scene:
-                if (fw.ChangeScene(a.object, a.doNotSave, a.reload) && fw.IsChangingScene()) return Next::HoldForScene;
-                return Next::Go;
-            case Action::Kind::MovePlayer: {
-                PlayerControl& p = fw.Player();
-                if (!p.Present()) {
-                    GetLog().Warning("sequence " + sequence.name + ": no player character to move");
-                    return Next::Go;
-                }
-                engine::Vec3 target = a.point;
-                if (a.toObject) {
-                    engine::Object* o = FindContentObject(w, a.object);
-                    if (!o) {
-                        GetLog().Warning("sequence " + sequence.name + ": no object \"" + a.object + "\" to walk to");
-                        return Next::Go;
-                    }
-                    target = o->Position();
-                }
-                p.MoveTo(target, a.run);
-                return Next::WaitForPlayer;
-            }
-            case Action::Kind::Trigger: fw.FireAnimationTrigger(a.object, a.name); return Next::Go;
-            case Action::Kind::Hotspot:
-                if (Hotspot* h = fw.FindHotspot(a.object))
-                    h->SetOn(a.value);
-                else
-                    GetLog().Warning("sequence " + sequence.name + ": no hotspot \"" + a.object + "\"");
-                return Next::Go;
-            case Action::Kind::TriggerArea: {
-                TriggerArea* found = nullptr;
-                for (auto* t : w.FindAll<TriggerArea>(true))
-                    if (t->Name() == a.object) {
-                        found = t;
-                        break;
-                    }
-                if (found)
-                    found->SetOn(a.value);
-                else
-                    GetLog().Warning("sequence " + sequence.name + ": no trigger area \"" + a.object + "\"");
-                return Next::Go;
-            }
-            case Action::Kind::Menu:
-                if (Menu* m = fw.FindMenu(a.object))
-                    m->SetOn(a.value, a.fade);
-                else
-                    GetLog().Warning("sequence " + sequence.name + ": no menu \"" + a.object + "\"");
-                return Next::Go;
-            case Action::Kind::GiveItem: fw.GetInventory().Add(a.id); return Next::Go;
-            case Action::Kind::TakeItem: fw.GetInventory().Remove(a.id); return Next::Go;
-            case Action::Kind::Cutscene:
-                fw.SetGameState(a.value ? GameState::Cutscene : GameState::Normal);
-                return Next::Go;
-            case Action::Kind::Sequence: return Next::Nested;
-        }
-    } catch (const std::exception& e) {
-        GetLog().Error("sequence " + sequence.name + ": " + a.Describe() + " failed: " + e.what());
+engine::Routine FrameworkDriver::BeginStep(const Action& action, const ActionRun& run) {
+    engine::Routine step;
+    engine::Guarded(
+        GetWorld(), [&] { return "sequence " + run.sequence->name + ": " + action.Summary(); },
+        [&] { step = action.Run(run); });
+    return step;
+}
+
+engine::Routine FrameworkDriver::RunInside(const ActionRun& run, const std::string& name) {
+    const Sequence* inner = GetWorld().Assets().Find<Sequence>(name);
+    if (!inner) {
+        GetLog().Warning("sequence " + run.sequence->name + ": no sequence \"" + name + "\" to run");
+        return {};
     }
-    return Next::Go;
+    if (run.depth >= MaxNesting) {
+        GetLog().Error("sequence " + run.sequence->name + ": sequences nested too deep at \"" + name + "\"");
+        return {};
+    }
+    return Body(run.runId, inner, run.depth + 1);
 }
 
 void FrameworkDriver::SaveGameHandler() { Framework::Of(GetWorld()).SaveGame(); }

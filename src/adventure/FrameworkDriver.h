@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "adventure/Sequence.h"
@@ -31,6 +32,10 @@ public:
     // start sequences had their chance to hold it again.
     void StopAll(bool releaseLater);
     void ReleaseHeldCutscene();
+    // What a step that runs another sequence waits for: that sequence, to its
+    // end, as part of the run it is in (nothing when there is no such
+    // sequence, or the nesting is too deep).
+    engine::Routine RunInside(const ActionRun& run, const std::string& name);
 
     void OnFrame() override;
 
@@ -40,11 +45,9 @@ private:
         const Sequence* sequence;
         engine::RoutineHandle handle;
     };
-    enum class Next { Go, Wait, WaitForPlayer, Nested, HoldForScene };
-
     engine::Routine Top(uint64_t id, const Sequence* sequence);
     engine::Routine Body(uint64_t id, const Sequence* sequence, int depth);
-    Next Execute(const Sequence& sequence, const Action& a);
+    engine::Routine BeginStep(const Action& action, const ActionRun& run);
     void Finished(uint64_t id);
     void MoveControllerCursor();
 

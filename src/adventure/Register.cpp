@@ -12,6 +12,7 @@
 
 namespace adventure {
 void RegisterPlayerParts(engine::World& world);
+void RegisterStandardActions(ActionRegistry& actions);
 
 namespace {
 
@@ -46,6 +47,8 @@ void RegisterAdventure(engine::World& world) {
     types.Register<Menu>("Menu");
     types.Register<MenuElement>("MenuElement");
     types.Register<InventoryBox>("InventoryBox");
+
+    RegisterStandardActions(Actions(world));
 
     auto& kinds = world.Kinds();
     kinds.AddAssetKind("adventure", &ReadSettingsAsset);

@@ -62,6 +62,7 @@ private:
     friend class World;
     friend class Object;
     friend class RoutineScheduler;
+    friend class SceneReader;
 
     Routine CallRoutine(std::string handler, double delay, double rate, bool repeat);
 

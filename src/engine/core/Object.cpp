@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
@@ -135,11 +136,7 @@ bool Object::CallHandler(const std::string& handler, const HandlerArg& arg) {
         } else if (h->arg == ArgKind::Text && a.kind == HandlerArg::Kind::Int) {
             a.s = std::to_string(a.i);
         }
-        try {
-            h->call(*c, a);
-        } catch (const std::exception& e) {
-            world_->GetLog().Error("handler \"" + handler + "\" on " + name_ + " failed: " + e.what());
-        }
+        Guarded(world_->GetLog(), [&] { return "handler \"" + handler + "\" on " + name_; }, [&] { h->call(*c, a); });
     }
     if (!handled) world_->GetLog().Warning("no handler \"" + handler + "\" on " + name_);
     return handled;

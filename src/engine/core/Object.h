@@ -95,6 +95,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class SceneReader;
     Object() = default;
 
     void UpdateLiveInTree(bool parentActive);

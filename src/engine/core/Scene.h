@@ -47,6 +47,8 @@ public:
 private:
     friend class World;
     friend class Object;
+    friend class SceneReader;
+    friend class ContentScope;
     std::string name_;
     std::string file_;
     int buildIndex_ = -1;

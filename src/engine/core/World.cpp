@@ -1,71 +1,18 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
+#include "engine/core/Guarded.h"
 #include "engine/prefs/PreferenceStore.h"
 
 namespace engine {
-
-std::string RegisteredTypeName(World* world, std::type_index type) {
-    if (world)
-        if (auto* d = world->Types().Find(type)) return d->name;
-    return "component of the expected type";
-}
 
 void RegisterEngineBuiltins(World& world);  // the engine's own component types and asset kinds
 
 namespace {
 thread_local World* g_current = nullptr;
 
-// "line N: number 1e400" for the first number in a JSON text too large for a
-// double; the text is valid JSON up to there, so strings are simple to skip.
-std::string PlaceOfHugeNumber(const std::string& text) {
-    size_t line = 1;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') ++line;
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            size_t end = text.find_first_not_of("+-.0123456789eE", i);
-            if (end == std::string::npos) end = text.size();
-            const std::string number = text.substr(i, end - i);
-            if (!std::isfinite(std::strtod(number.c_str(), nullptr)))
-                return "line " + std::to_string(line) + ": number " + number + " is out of range";
-            i = end - 1;
-        }
-    }
-    return "a number is out of range";
-}
 }  // namespace
-
-const ContentKinds::AssetKind* ContentKinds::FindAssetKind(const std::string& key) const {
-    auto it = assetKinds_.find(key);
-    return it == assetKinds_.end() ? nullptr : &it->second;
-}
-const ContentKinds::SceneSection* ContentKinds::FindSceneSection(const std::string& key) const {
-    auto it = sections_.find(key);
-    return it == sections_.end() ? nullptr : &it->second;
-}
-std::vector<std::string> ContentKinds::AssetKindNames() const {
-    std::vector<std::string> out;
-    for (auto& [k, v] : assetKinds_) out.push_back(k);
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 World::World(WorldSettings settings) : settings_(std::move(settings)), rng_(settings_.seed) {
     g_current = this;
@@ -108,91 +55,11 @@ void World::MakeCurrent() { g_current = this; }
 // ---------------------------------------------------------------- content
 
 void World::LoadContent(const std::filesystem::path& dir) {
-    namespace fs = std::filesystem;
     contentDir_ = dir;
-    if (!fs::is_directory(dir)) throw ContentError(dir.string() + ": content folder not found");
-    auto listJson = [](const fs::path& d) {
-        std::vector<fs::path> files;
-        if (fs::is_directory(d))
-            for (auto& e : fs::directory_iterator(d))
-                if (e.path().extension() == ".json") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        return files;
-    };
-    auto parse = [](const fs::path& f) {
-        std::error_code ec;
-        if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
-        std::ifstream in(f, std::ios::binary);
-        if (!in) throw ContentError(f.string() + ": cannot be read");
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) throw ContentError(f.string() + ": cannot be read");
-        try {
-            return Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            throw ContentError(f.string() + ": not valid JSON: " + e.what());
-        } catch (const Json::exception& e) {
-            // The library names no place for a number beyond a double's range.
-            throw ContentError(f.string() + ": " + PlaceOfHugeNumber(text) + ": " + e.what());
-        }
-    };
-    for (auto& f : listJson(dir / "assets")) {
-        Json j = parse(f);
-        if (!j.is_object()) throw ContentError(f.string() + ": a manifest is an object of asset lists");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const auto* kind = kinds_.FindAssetKind(it.key());
-            FieldContext ctx;
-            ctx.world = this;
-            ctx.assets = &assets_;
-            ctx.file = f.string();
-            if (!kind) {
-                std::string known;
-                for (auto& k : kinds_.AssetKindNames()) known += (known.empty() ? "" : ", ") + k;
-                ctx.objectPath = it.key();
-                ctx.Fail("unknown asset kind \"" + it.key() + "\" (" + known + ")");
-            }
-            if (!it.value().is_array()) {
-                ctx.objectPath = it.key();
-                ctx.Fail("expected a list, got " + JsonKind(it.value()));
-            }
-            for (size_t i = 0; i < it.value().size(); ++i) {
-                const Json& e = it.value()[i];
-                ctx.objectPath = it.key() + "[" + std::to_string(i) + "]";
-                if (e.is_object() && e.contains("name") && e["name"].is_string())
-                    ctx.objectPath = it.key() + "/" + e["name"].get<std::string>();
-                (*kind)(*this, e, ctx);
-            }
-        }
-    }
-    for (auto& f : listJson(dir / "scenes")) {
-        SceneDef def;
-        def.file = f.string();
-        def.json = parse(f);
-        if (!def.json.is_object()) throw ContentError(def.file + ": a scene is an object");
-        if (!def.json.contains("name") || !def.json["name"].is_string())
-            throw ContentError(def.file + ": the scene needs a \"name\" text");
-        if (!def.json.contains("buildIndex") || !def.json["buildIndex"].is_number_integer())
-            throw ContentError(def.file + ": the scene needs an integer \"buildIndex\"");
-        def.name = def.json["name"].get<std::string>();
-        FieldContext ctx;
-        ctx.file = def.file;
-        ctx.field = "buildIndex";
-        // Range-checked: a wrapped number could make another scene the start-up one.
-        ReadField(def.buildIndex, def.json["buildIndex"], ctx);
-        AddSceneDef(std::move(def));
-    }
+    SceneReader(*this).ReadFolder(dir);
 }
 
-void World::AddSceneDef(SceneDef def) {
-    for (auto& d : sceneDefs_) {
-        if (d.name == def.name) throw ContentError(def.file + ": scene \"" + def.name + "\" is also in " + d.file);
-        if (def.buildIndex >= 0 && d.buildIndex == def.buildIndex)
-            throw ContentError(def.file + ": build position " + std::to_string(def.buildIndex) + " is also taken by " +
-                               d.file);
-    }
-    CheckSceneDef(def);
-    // The list may move; pending loads hold pointers into it only within a frame.
-    sceneDefs_.push_back(std::move(def));
-}
+void World::AddSceneDef(SceneDef def) { SceneReader(*this).AddScene(std::move(def)); }
 
 const SceneDef* World::FindSceneDef(const std::string& name) const {
     for (auto& d : sceneDefs_)
@@ -203,148 +70,6 @@ const SceneDef* World::FindSceneDef(int buildIndex) const {
     for (auto& d : sceneDefs_)
         if (d.buildIndex == buildIndex) return &d;
     return nullptr;
-}
-
-void World::CheckSceneDef(const SceneDef& def) {
-    // Make the scene for real, without hooks, and throw it away: every type,
-    // field, value and reference is checked exactly as a load would.
-    Scene scratch;
-    scratch.name_ = def.name;
-    scratch.file_ = def.file;
-    scratch.buildIndex_ = def.buildIndex;
-    scratch.validating_ = true;
-    ++suppressHooks_;
-    struct Restore {
-        World* w;
-        Scene* s;
-        ~Restore() {
-            auto roots = s->roots_;
-            for (auto* r : roots) w->DestroyTree(*r, false);
-            --w->suppressHooks_;
-            w->Cleanup();
-        }
-    } restore{this, &scratch};
-    Spawn(def, scratch);
-}
-
-void World::Spawn(const SceneDef& def, Scene& scene) {
-    FieldContext ctx;
-    ctx.world = this;
-    ctx.scene = &scene;
-    ctx.assets = &assets_;
-    ctx.file = def.file;
-    std::vector<std::function<void()>> deferred;
-    ctx.deferred = &deferred;
-    ++suppressHooks_;
-    struct Unsuppress {
-        int& n;
-        ~Unsuppress() { --n; }
-    } unsuppress{suppressHooks_};
-
-    const Json& j = def.json;
-    std::vector<std::pair<const ContentKinds::SceneSection*, const Json*>> sections;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "name" || key == "buildIndex" || key == "objects") continue;
-        const auto* sec = kinds_.FindSceneSection(key);
-        if (!sec) ctx.Fail("unknown scene section \"" + key + "\"");
-        sections.emplace_back(sec, &it.value());
-    }
-    std::vector<Object*> created;
-    if (j.contains("objects")) {
-        if (!j["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-        for (auto& o : j["objects"]) SpawnObject(o, scene, nullptr, ctx, created);
-    }
-    for (auto& fn : deferred) fn();
-    for (size_t i = 0; i < sections.size(); ++i) {
-        FieldContext sctx = ctx;
-        sctx.objectPath = "";
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (&it.value() == sections[i].second) sctx.objectPath = it.key();
-        (*sections[i].first)(*this, scene, *sections[i].second, sctx);
-    }
-}
-
-void World::SpawnObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
-                              std::vector<Object*>& created, int depth) {
-    std::string parentPath = parent ? parent->Path() : "";
-    if (depth > MaxObjectDepth) {
-        ctx.objectPath = parentPath;
-        ctx.field = "children";
-        ctx.Fail("objects nest deeper than " + std::to_string(MaxObjectDepth) + " levels");
-    }
-    if (!j.is_object()) {
-        ctx.objectPath = parentPath;
-        ctx.Fail("an object is written as {\"name\": ...}");
-    }
-    if (!j.contains("name") || !j["name"].is_string()) {
-        ctx.objectPath = parentPath + (parentPath.empty() ? "" : "/") + "?";
-        ctx.Fail("object without a \"name\"");
-    }
-    Object& o = NewObject(j["name"].get<std::string>(), scene, parent);
-    created.push_back(&o);
-    ctx.objectPath = o.Path();
-    ctx.field.clear();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        ctx.field = key;
-        if (key == "name" || key == "components" || key == "children") continue;
-        if (key == "active") {
-            bool on = true;
-            ReadField(on, it.value(), ctx);
-            o.liveSelf_ = on;
-        } else if (key == "position") {
-            ReadField(o.transform.position, it.value(), ctx);
-        } else if (key == "rotation") {
-            ReadField(o.transform.rotation, it.value(), ctx);
-        } else if (key == "scale") {
-            ReadField(o.transform.scale, it.value(), ctx);
-        } else {
-            ctx.field.clear();
-            ctx.Fail("unknown object key \"" + key + "\" (name, active, position, rotation, scale, components, children)");
-        }
-    }
-    ctx.field.clear();
-    o.UpdateLiveInTree(parent ? parent->liveInTree_ : true);
-    if (j.contains("components")) {
-        if (!j["components"].is_array()) ctx.Fail("\"components\" must be a list");
-        for (auto& cj : j["components"]) {
-            ctx.objectPath = o.Path();
-            ctx.field.clear();
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                ctx.Fail("a component is written as {\"type\": \"Name\", fields...}");
-            std::string type = cj["type"].get<std::string>();
-            const TypeDesc* desc = types_.Find(type);
-            if (!desc) ctx.Fail("unknown component type \"" + type + "\"");
-            if (!desc->make) ctx.Fail("component type \"" + type + "\" cannot be placed in a scene");
-            std::unique_ptr<Component> c = desc->make();
-            Component& ref = *c;
-            AttachComponent(o, std::move(c), desc->type, desc->hasFrame, desc->hasLateFrame);
-            ctx.objectPath = o.Path() + ":" + type;
-            for (auto it = cj.begin(); it != cj.end(); ++it) {
-                const std::string& key = it.key();
-                if (key == "type") continue;
-                ctx.field = key;
-                if (key == "enabled") {
-                    bool on = true;
-                    ReadField(on, it.value(), ctx);
-                    ref.enabled_ = on;
-                    continue;
-                }
-                const FieldDesc* f = desc->FindField(key);
-                if (!f) {
-                    ctx.field.clear();
-                    ctx.Fail("unknown field \"" + key + "\"");
-                }
-                f->read(ref, it.value(), ctx);
-            }
-            ctx.field.clear();
-        }
-    }
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& ch : j["children"]) SpawnObject(ch, scene, &o, ctx, created, depth + 1);
-    }
 }
 
 // ---------------------------------------------------------------- objects
@@ -406,13 +131,7 @@ void World::AttachComponent(Object& o, std::unique_ptr<Component> c, std::type_i
 }
 
 void World::CallHook(Component& c, void (Component::*hook)(), const char* name) {
-    try {
-        (c.*hook)();
-    } catch (const std::exception& e) {
-        log_.Error(c.TypeName() + "." + name + " on " + c.object_->Path() + " failed: " + e.what());
-    } catch (...) {
-        log_.Error(c.TypeName() + "." + name + " on " + c.object_->Path() + " failed");
-    }
+    Guarded(log_, [&] { return c.TypeName() + "." + name + " on " + c.object_->Path(); }, [&] { (c.*hook)(); });
 }
 
 void World::QueueStart(Component& c) {
@@ -609,34 +328,8 @@ void World::KeepAcrossScenes(Object& o) {
 }
 
 Object& World::SpawnKept(const SceneDef& def, const std::string& rootName) {
-    const Json* found = nullptr;
-    if (def.json.contains("objects") && def.json["objects"].is_array())
-        for (const Json& o : def.json["objects"])
-            if (o.is_object() && o.contains("name") && o["name"].is_string() &&
-                o["name"].get<std::string>() == rootName) {
-                found = &o;
-                break;
-            }
-    if (!found) throw ContentError(def.file + ": no root object \"" + rootName + "\"");
-    Scene& scene = PersistentScene();
-    FieldContext ctx;
-    ctx.world = this;
-    ctx.scene = &scene;
-    ctx.assets = &assets_;
-    ctx.file = def.file;
-    std::vector<std::function<void()>> deferred;
-    ctx.deferred = &deferred;
-    std::vector<Object*> created;
-    {
-        ++suppressHooks_;
-        struct Unsuppress {
-            int& n;
-            ~Unsuppress() { --n; }
-        } unsuppress{suppressHooks_};
-        SpawnObject(*found, scene, nullptr, ctx, created);
-        for (auto& fn : deferred) fn();
-    }
-    Object& root = *created.front();
+    const Json& found = SceneReader::FindRoot(def, rootName);
+    Object& root = SceneReader(*this).BuildRoot(def, found, PersistentScene());
     if (root.liveInTree_ && !root.destroyed_) OnActivated(root);
     return root;
 }
@@ -676,18 +369,12 @@ void World::ApplyPendingLoad() {
     // The new scene is the one code asks about from its first hook on; the
     // change is announced once its objects are awake.
     activeScene_ = s;
-    Spawn(*def, *s);
+    SceneReader(*this).Build(*def, *s);
     auto roots = s->roots_;
     for (auto* r : roots)
         if (r->liveInTree_ && !r->destroyed_) OnActivated(*r);
     trace_.Add("scene " + s->name_);
-    try {
-        activeSceneChanged_.Raise(old, s->Ref());
-    } catch (const std::exception& e) {
-        log_.Error(std::string("a listener of the scene change failed: ") + e.what());
-    } catch (...) {
-        log_.Error("a listener of the scene change failed");
-    }
+    Guarded(log_, "a listener of the scene change", [&] { activeSceneChanged_.Raise(old, s->Ref()); });
     anyDestroyed_ = true;  // the old scenes go in this frame's clean-up
     Cleanup();
 }
@@ -745,27 +432,13 @@ void World::Step() {
         std::lock_guard<std::mutex> lock(postMutex_);
         draining_.swap(posted_);
     }
-    for (auto& fn : draining_) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            log_.Error(std::string("service callback failed: ") + e.what());
-        } catch (...) {
-            log_.Error("service callback failed");
-        }
-    }
+    for (auto& fn : draining_) Guarded(log_, "service callback", fn);
     draining_.clear();
     RunStarts();  // 4
     for (size_t i = 0; i < frameList_.size(); ++i) {  // 5
         Component* c = frameList_[i];
         if (c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
-        try {
-            c->OnFrame();
-        } catch (const std::exception& e) {
-            log_.Error(c->TypeName() + ".OnFrame on " + c->object_->Path() + " failed: " + e.what());
-        } catch (...) {
-            log_.Error(c->TypeName() + ".OnFrame on " + c->object_->Path() + " failed");
-        }
+        Guarded(log_, [&] { return c->TypeName() + ".OnFrame on " + c->object_->Path(); }, [&] { c->OnFrame(); });
     }
     routines_.ResumeDue();  // 6
     for (size_t i = 0; i < lateList_.size(); ++i) {  // 7

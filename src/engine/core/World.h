@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneReader.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TypeRegistry.h"
@@ -32,31 +33,6 @@ struct WorldSettings {
     Screen screen;
     PlatformInfo platform;
     DateTime clock{2026, 1, 1, 12, 0, 0};
-};
-
-// A scene file as read from content, checked once at load.
-struct SceneDef {
-    std::string name;
-    int buildIndex = -1;
-    std::string file;
-    Json json;
-};
-
-// How the content loader reads manifest sections and scene sections beyond
-// objects; the engine registers its own kinds, the layers above add theirs.
-class ContentKinds {
-public:
-    using AssetKind = std::function<void(World&, const Json& entry, FieldContext& ctx)>;
-    using SceneSection = std::function<void(World&, Scene&, const Json& value, FieldContext& ctx)>;
-    void AddAssetKind(const std::string& key, AssetKind fn) { assetKinds_[key] = std::move(fn); }
-    void AddSceneSection(const std::string& key, SceneSection fn) { sections_[key] = std::move(fn); }
-    const AssetKind* FindAssetKind(const std::string& key) const;
-    const SceneSection* FindSceneSection(const std::string& key) const;
-    std::vector<std::string> AssetKindNames() const;
-
-private:
-    std::unordered_map<std::string, AssetKind> assetKinds_;
-    std::unordered_map<std::string, SceneSection> sections_;
 };
 
 // One run of the game. Owns everything; nothing outside it is mutable.
@@ -117,8 +93,8 @@ public:
         shared_[std::type_index(typeid(T))] = std::static_pointer_cast<void>(std::move(v));
     }
 
-    // Content: manifests in `dir/assets`, scenes in `dir/scenes`. Throws
-    // ContentError naming the file and object path.
+    // Content: manifests in `dir/assets`, scenes in `dir/scenes`, read by a
+    // SceneReader. Throws ContentError naming the file and object path.
     void LoadContent(const std::filesystem::path& dir);
     // How deep objects may nest in a scene file (a root is level 1). The
     // object code walks trees recursively; deeper content is refused at load
@@ -186,16 +162,16 @@ public:
     void OnComponentEnabled(Component& c, bool on);
 
 private:
+    // Content reading makes objects and holds hooks with the world's own parts.
+    friend class SceneReader;
+    friend class ContentScope;
+
     void ApplyPendingLoad();
     void RunStarts();
     void Cleanup();
     void DestroyTree(Object& o, bool hooks);
     void QueueStart(Component& c);
     Object& NewObject(const std::string& name, Scene& scene, Object* parent);
-    void Spawn(const SceneDef& def, Scene& scene);
-    void SpawnObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
-                           std::vector<Object*>& created, int depth = 1);
-    void CheckSceneDef(const SceneDef& def);
     Scene& PersistentScene();
     void CallHook(Component& c, void (Component::*hook)(), const char* name);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiQueries.h"
 
@@ -49,13 +50,9 @@ void Send(Object* o, unsigned kind, Hook hook, PointerEvent& d) {
         if (!c || !c->IsLiveAndEnabled()) continue;
         auto* h = dynamic_cast<PointerHandler*>(c);
         if (!h || !(h->PointerEvents() & kind)) continue;
-        try {
-            (h->*hook)(d);
-        } catch (const std::exception& e) {
-            c->GetLog().Error("pointer handler " + c->TypeName() + " on " + c->GetObject().Path() + " failed: " + e.what());
-        } catch (...) {
-            c->GetLog().Error("pointer handler " + c->TypeName() + " on " + c->GetObject().Path() + " failed");
-        }
+        Guarded(
+            c->GetLog(), [&] { return "pointer handler " + c->TypeName() + " on " + c->GetObject().Path(); },
+            [&] { (h->*hook)(d); });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "adventure/Framework.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/World.h"
 #include "game/hooks/AntGameHelper.h"
 #include "game/platform/PlatformServices.h"
@@ -18,7 +19,7 @@ void RegisterHooks(engine::World& world) {
     // The hook object comes with the first scene, whichever it is.
     engine::World* w = &world;
     world.ActiveSceneChanged().Add([w](const engine::SceneRef&, const engine::SceneRef&) {
-        Guarded(*w, "Making the hook object", [w] { MakeHookObject(*w); });
+        engine::Guarded(*w, "Making the hook object", [w] { MakeHookObject(*w); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/World.h"
+#include "engine/core/Guarded.h"
 #include "game/platform/PlatformServices.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void AndroidNativeFunctions::ShowAlertListener::OnClick(int which) const {
         return;
     }
     if (!action_) return;
-    Guarded(*world_, "Native dialog response", [&] { action_(*button); });
+    engine::Guarded(*world_, "Native dialog response", [&] { action_(*button); });
 }
 
 void AndroidNativeFunctions::ShowAlert(engine::World& world, const std::string& message, const std::string& title,

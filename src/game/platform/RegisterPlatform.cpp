@@ -1,9 +1,9 @@
+#include "engine/core/Guarded.h"
 #include "engine/core/World.h"
 #include "game/platform/AndroidPermissionsCheck.h"
 #include "game/platform/FacebookManager.h"
 #include "game/platform/OpenURL.h"
 #include "game/platform/PlatformObjects.h"
-#include "game/platform/PlatformServices.h"
 #include "game/platform/SteamBrambleon.h"
 #include "game/platform/SteamTestAchievement.h"
 
@@ -23,7 +23,7 @@ void RegisterPlatform(engine::World& world) {
     // The platform objects come with the first scene, whichever it is.
     engine::World* w = &world;
     world.ActiveSceneChanged().Add([w](const engine::SceneRef&, const engine::SceneRef&) {
-        Guarded(*w, "Making the platform objects", [w] { MakePlatformObjects(*w); });
+        engine::Guarded(*w, "Making the platform objects", [w] { MakePlatformObjects(*w); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/World.h"
+#include "engine/core/Guarded.h"
 #include "game/platform/PlatformServices.h"
 
 namespace game {
@@ -104,13 +105,13 @@ void SteamBrambleon::SetUpSteam(services::UserStats& steam) {
     GetLog().Debug("Steam user: " + steam.PersonaName());
     m_GameID = steam.GameId();
     m_UserStatsReceived = steam.OnUserStatsReceived([this](const services::UserStatsReceived& cb) {
-        Guarded(GetWorld(), "SteamBrambleon.OnUserStatsReceived", [&] { OnUserStatsReceived(cb); });
+        engine::Guarded(GetWorld(), "SteamBrambleon.OnUserStatsReceived", [&] { OnUserStatsReceived(cb); });
     });
     m_UserStatsStored = steam.OnUserStatsStored([this](const services::UserStatsStored& cb) {
-        Guarded(GetWorld(), "SteamBrambleon.OnUserStatsStored", [&] { OnUserStatsStored(cb); });
+        engine::Guarded(GetWorld(), "SteamBrambleon.OnUserStatsStored", [&] { OnUserStatsStored(cb); });
     });
     m_UserAchievementStored = steam.OnUserAchievementStored([this](const services::UserAchievementStored& cb) {
-        Guarded(GetWorld(), "SteamBrambleon.OnAchievementStored", [&] { OnAchievementStored(cb); });
+        engine::Guarded(GetWorld(), "SteamBrambleon.OnAchievementStored", [&] { OnAchievementStored(cb); });
     });
     m_bRequestedStats = false;
     m_bStatsValid = false;

@@ -199,3 +199,30 @@ TEST(Content, FolderWithBadJsonOrDuplicateScenesIsRejected) {
     EXPECT_EQ(w.FindSceneDef(1)->name, "B");
     fs::remove_all(dir);
 }
+
+TEST(Content, CheckingAScenePassOrFailRunsNoHookAndLeavesHooksOnAfterwards) {
+    struct Woken {
+        int count = 0;
+    };
+    struct Waker : Component {
+        static void Describe(TypeBuilder<Waker>&) {}
+        void OnCreate() override { ++GetWorld().Shared<Woken>().count; }
+    };
+    World w;
+    Register(w);
+    w.Types().Register<Waker>("Waker");
+    auto def = [](const std::string& name, const std::string& fields) {
+        return SceneDef{name, -1, name + ".json", Json::parse(R"({"name":")" + name + R"(","buildIndex":-1,"objects":[
+            {"name":"A","components":[{"type":"Waker"}]},
+            {"name":"B","components":[{"type":"Panel")" + fields + "}]}]}")};
+    };
+    w.AddSceneDef(def("Good", ""));
+    EXPECT_THROW(w.AddSceneDef(def("Bad", R"(,"count":"x")")), ContentError);
+    EXPECT_EQ(w.Shared<Woken>().count, 0);
+    EXPECT_EQ(w.FindFirst<Waker>(), nullptr);
+    w.CreateObject("Later").Attach<Waker>();
+    EXPECT_EQ(w.Shared<Woken>().count, 1);
+    w.LoadScene("Good");
+    w.Step();
+    EXPECT_EQ(w.Shared<Woken>().count, 2);  // the loaded scene's own; "Later" went with the first scene
+}

@@ -1,0 +1,330 @@
+#include "engine/core/SceneReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::string RegisteredTypeName(World* world, std::type_index type) {
+    if (world)
+        if (auto* d = world->Types().Find(type)) return d->name;
+    return "component of the expected type";
+}
+
+const ContentKinds::AssetKind* ContentKinds::FindAssetKind(const std::string& key) const {
+    auto it = assetKinds_.find(key);
+    return it == assetKinds_.end() ? nullptr : &it->second;
+}
+const ContentKinds::SceneSection* ContentKinds::FindSceneSection(const std::string& key) const {
+    auto it = sections_.find(key);
+    return it == sections_.end() ? nullptr : &it->second;
+}
+std::vector<std::string> ContentKinds::AssetKindNames() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : assetKinds_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// ---------------------------------------------------------------- scope
+
+ContentScope::ContentScope(World& world, Scene& scene, const std::string& file, Afterwards then)
+    : world_(world), scene_(scene), then_(then) {
+    ctx_.world = &world;
+    ctx_.scene = &scene;
+    ctx_.assets = &world.assets_;
+    ctx_.file = file;
+    ctx_.deferred = &deferred_;
+    ++world_.suppressHooks_;
+}
+
+ContentScope::~ContentScope() {
+    if (then_ == Afterwards::Discard) {
+        auto roots = scene_.roots_;
+        for (auto* r : roots) world_.DestroyTree(*r, false);
+    }
+    --world_.suppressHooks_;
+    if (then_ == Afterwards::Discard) world_.Cleanup();
+}
+
+void ContentScope::ResolveReferences() {
+    for (auto& fn : deferred_) fn();
+}
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+std::vector<fs::path> JsonFilesIn(const fs::path& d) {
+    std::vector<fs::path> files;
+    if (fs::is_directory(d))
+        for (auto& e : fs::directory_iterator(d))
+            if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// "line N: number 1e400" for the first number in a JSON text too large for a
+// double; the text is valid JSON up to there, so strings are simple to skip.
+std::string PlaceOfHugeNumber(const std::string& text) {
+    size_t line = 1;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = text.find_first_not_of("+-.0123456789eE", i);
+            if (end == std::string::npos) end = text.size();
+            const std::string number = text.substr(i, end - i);
+            if (!std::isfinite(std::strtod(number.c_str(), nullptr)))
+                return "line " + std::to_string(line) + ": number " + number + " is out of range";
+            i = end - 1;
+        }
+    }
+    return "a number is out of range";
+}
+
+Json ParseFile(const fs::path& f) {
+    std::error_code ec;
+    if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
+    std::ifstream in(f, std::ios::binary);
+    if (!in) throw ContentError(f.string() + ": cannot be read");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw ContentError(f.string() + ": cannot be read");
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw ContentError(f.string() + ": not valid JSON: " + e.what());
+    } catch (const Json::exception& e) {
+        // The library names no place for a number beyond a double's range.
+        throw ContentError(f.string() + ": " + PlaceOfHugeNumber(text) + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+void SceneReader::ReadFolder(const fs::path& dir) {
+    if (!fs::is_directory(dir)) throw ContentError(dir.string() + ": content folder not found");
+    for (auto& f : JsonFilesIn(dir / "assets")) ReadManifest(f);
+    for (auto& f : JsonFilesIn(dir / "scenes")) {
+        SceneDef def;
+        def.file = f.string();
+        def.json = ParseFile(f);
+        if (!def.json.is_object()) throw ContentError(def.file + ": a scene is an object");
+        if (!def.json.contains("name") || !def.json["name"].is_string())
+            throw ContentError(def.file + ": the scene needs a \"name\" text");
+        if (!def.json.contains("buildIndex") || !def.json["buildIndex"].is_number_integer())
+            throw ContentError(def.file + ": the scene needs an integer \"buildIndex\"");
+        def.name = def.json["name"].get<std::string>();
+        FieldContext ctx;
+        ctx.file = def.file;
+        ctx.field = "buildIndex";
+        // Range-checked: a wrapped number could make another scene the start-up one.
+        ReadField(def.buildIndex, def.json["buildIndex"], ctx);
+        AddScene(std::move(def));
+    }
+}
+
+void SceneReader::ReadManifest(const fs::path& f) {
+    Json j = ParseFile(f);
+    if (!j.is_object()) throw ContentError(f.string() + ": a manifest is an object of asset lists");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto* kind = world_.kinds_.FindAssetKind(it.key());
+        FieldContext ctx;
+        ctx.world = &world_;
+        ctx.assets = &world_.assets_;
+        ctx.file = f.string();
+        if (!kind) {
+            std::string known;
+            for (auto& k : world_.kinds_.AssetKindNames()) known += (known.empty() ? "" : ", ") + k;
+            ctx.objectPath = it.key();
+            ctx.Fail("unknown asset kind \"" + it.key() + "\" (" + known + ")");
+        }
+        if (!it.value().is_array()) {
+            ctx.objectPath = it.key();
+            ctx.Fail("expected a list, got " + JsonKind(it.value()));
+        }
+        for (size_t i = 0; i < it.value().size(); ++i) {
+            const Json& e = it.value()[i];
+            ctx.objectPath = it.key() + "[" + std::to_string(i) + "]";
+            if (e.is_object() && e.contains("name") && e["name"].is_string())
+                ctx.objectPath = it.key() + "/" + e["name"].get<std::string>();
+            (*kind)(world_, e, ctx);
+        }
+    }
+}
+
+void SceneReader::AddScene(SceneDef def) {
+    for (auto& d : world_.sceneDefs_) {
+        if (d.name == def.name) throw ContentError(def.file + ": scene \"" + def.name + "\" is also in " + d.file);
+        if (def.buildIndex >= 0 && d.buildIndex == def.buildIndex)
+            throw ContentError(def.file + ": build position " + std::to_string(def.buildIndex) + " is also taken by " +
+                               d.file);
+    }
+    {
+        // Made for real, without hooks, and thrown away: every type, field,
+        // value and reference is checked exactly as a load would.
+        Scene scratch;
+        scratch.name_ = def.name;
+        scratch.file_ = def.file;
+        scratch.buildIndex_ = def.buildIndex;
+        scratch.validating_ = true;
+        ContentScope scope(world_, scratch, def.file, ContentScope::Afterwards::Discard);
+        Fill(def, scratch, scope);
+    }
+    // The list may move; pending loads hold pointers into it only within a frame.
+    world_.sceneDefs_.push_back(std::move(def));
+}
+
+// ---------------------------------------------------------------- objects
+
+void SceneReader::Build(const SceneDef& def, Scene& scene) {
+    ContentScope scope(world_, scene, def.file);
+    Fill(def, scene, scope);
+}
+
+const Json& SceneReader::FindRoot(const SceneDef& def, const std::string& rootName) {
+    if (def.json.contains("objects") && def.json["objects"].is_array())
+        for (const Json& o : def.json["objects"])
+            if (o.is_object() && o.contains("name") && o["name"].is_string() &&
+                o["name"].get<std::string>() == rootName)
+                return o;
+    throw ContentError(def.file + ": no root object \"" + rootName + "\"");
+}
+
+Object& SceneReader::BuildRoot(const SceneDef& def, const Json& root, Scene& scene) {
+    std::vector<Object*> created;
+    ContentScope scope(world_, scene, def.file);
+    ReadObject(root, scene, nullptr, scope.Context(), created);
+    scope.ResolveReferences();
+    return *created.front();
+}
+
+void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
+    FieldContext& ctx = scope.Context();
+    const Json& j = def.json;
+    struct Section {
+        const std::string* key;
+        const ContentKinds::SceneSection* read;
+        const Json* value;
+    };
+    std::vector<Section> sections;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "name" || key == "buildIndex" || key == "objects") continue;
+        const auto* sec = world_.kinds_.FindSceneSection(key);
+        if (!sec) ctx.Fail("unknown scene section \"" + key + "\"");
+        sections.push_back({&key, sec, &it.value()});
+    }
+    std::vector<Object*> created;
+    if (j.contains("objects")) {
+        if (!j["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
+        for (auto& o : j["objects"]) ReadObject(o, scene, nullptr, ctx, created);
+    }
+    scope.ResolveReferences();
+    for (auto& sec : sections) {
+        FieldContext sctx = ctx;
+        sctx.objectPath = *sec.key;
+        (*sec.read)(world_, scene, *sec.value, sctx);
+    }
+}
+
+void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
+                             std::vector<Object*>& created, int depth) {
+    std::string parentPath = parent ? parent->Path() : "";
+    if (depth > World::MaxObjectDepth) {
+        ctx.objectPath = parentPath;
+        ctx.field = "children";
+        ctx.Fail("objects nest deeper than " + std::to_string(World::MaxObjectDepth) + " levels");
+    }
+    if (!j.is_object()) {
+        ctx.objectPath = parentPath;
+        ctx.Fail("an object is written as {\"name\": ...}");
+    }
+    if (!j.contains("name") || !j["name"].is_string()) {
+        ctx.objectPath = parentPath + (parentPath.empty() ? "" : "/") + "?";
+        ctx.Fail("object without a \"name\"");
+    }
+    Object& o = world_.NewObject(j["name"].get<std::string>(), scene, parent);
+    created.push_back(&o);
+    ctx.objectPath = o.Path();
+    ctx.field.clear();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        ctx.field = key;
+        if (key == "name" || key == "components" || key == "children") continue;
+        if (key == "active") {
+            bool on = true;
+            ReadField(on, it.value(), ctx);
+            o.liveSelf_ = on;
+        } else if (key == "position") {
+            ReadField(o.transform.position, it.value(), ctx);
+        } else if (key == "rotation") {
+            ReadField(o.transform.rotation, it.value(), ctx);
+        } else if (key == "scale") {
+            ReadField(o.transform.scale, it.value(), ctx);
+        } else {
+            ctx.field.clear();
+            ctx.Fail("unknown object key \"" + key + "\" (name, active, position, rotation, scale, components, children)");
+        }
+    }
+    ctx.field.clear();
+    o.UpdateLiveInTree(parent ? parent->liveInTree_ : true);
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) ctx.Fail("\"components\" must be a list");
+        for (auto& cj : j["components"]) {
+            ctx.objectPath = o.Path();
+            ctx.field.clear();
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.Fail("a component is written as {\"type\": \"Name\", fields...}");
+            std::string type = cj["type"].get<std::string>();
+            const TypeDesc* desc = world_.types_.Find(type);
+            if (!desc) ctx.Fail("unknown component type \"" + type + "\"");
+            if (!desc->make) ctx.Fail("component type \"" + type + "\" cannot be placed in a scene");
+            std::unique_ptr<Component> c = desc->make();
+            Component& ref = *c;
+            world_.AttachComponent(o, std::move(c), desc->type, desc->hasFrame, desc->hasLateFrame);
+            ctx.objectPath = o.Path() + ":" + type;
+            for (auto it = cj.begin(); it != cj.end(); ++it) {
+                const std::string& key = it.key();
+                if (key == "type") continue;
+                ctx.field = key;
+                if (key == "enabled") {
+                    bool on = true;
+                    ReadField(on, it.value(), ctx);
+                    ref.enabled_ = on;
+                    continue;
+                }
+                const FieldDesc* f = desc->FindField(key);
+                if (!f) {
+                    ctx.field.clear();
+                    ctx.Fail("unknown field \"" + key + "\"");
+                }
+                f->read(ref, it.value(), ctx);
+            }
+            ctx.field.clear();
+        }
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
+        for (auto& ch : j["children"]) ReadObject(ch, scene, &o, ctx, created, depth + 1);
+    }
+}
+
+}  // namespace engine
