@@ -22,14 +22,22 @@ std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& sett
             throw engine::ContentError(file.string() + ": " + error);
     }
     if (overlay) overlay(serviceSettings);
-    engine::World* w = world.get();
+    // The services may hear from their worker while the world shuts down:
+    // they reach it only through a handle that reads as gone by then.
+    const engine::WorldHandle handle = world->Handle();
     world->SetShared(std::make_shared<services::Services>(
-        serviceSettings, [w](const std::string& line) { w->GetTrace().Add(line); },
-        [w](engine::LogLevel level, const std::string& line) { w->GetLog().Write(level, line); },
-        [w](std::function<void()> fn) { w->Post(std::move(fn)); }));
+        serviceSettings,
+        [handle](const std::string& line) {
+            if (engine::World* w = handle.Get()) w->GetTrace().Add(line);
+        },
+        [handle](engine::LogLevel level, const std::string& line) {
+            if (engine::World* w = handle.Get()) w->GetLog().Write(level, line);
+        },
+        [handle](std::function<void()> fn) { handle.Post(std::move(fn)); }));
     // While a native dialog is up the game hears nothing of the player.
-    world->FindShared<services::Services>()->dialogs.SetOpenListener(
-        [w](bool open) { w->GetInput().SetHeldByModal(open); });
+    world->FindShared<services::Services>()->dialogs.SetOpenListener([handle](bool open) {
+        if (engine::World* w = handle.Get()) w->GetInput().SetHeldByModal(open);
+    });
     adventure::RegisterAdventure(*world);
     RegisterGame(*world);
     world->LoadContent(contentDir);

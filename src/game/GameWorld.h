@@ -9,8 +9,6 @@
 namespace game {
 
 // The file names every layer agrees on inside the data folder.
-inline constexpr const char* kSaveFileName = "Brambleon_1_0.save";
-inline constexpr const char* kPreferencesFileName = "preferences.json";
 // Service settings of an installation (store links, keys): never in code.
 inline constexpr const char* kServiceSettingsFileName = "services.json";
 

@@ -13,7 +13,8 @@ namespace services {
 
 using TraceSink = std::function<void(const std::string&)>;
 using LogSink = std::function<void(engine::LogLevel, const std::string&)>;
-// Queues a callback for the frame thread (the app wires it to World::Post).
+// Queues a callback for the frame thread (the app wires it to a world
+// handle's Post, which drops it once the world is shutting down).
 using PostFn = std::function<void(std::function<void()>)>;
 
 // Where a service's trace and log lines go and how it reaches the frame

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <list>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,6 +17,7 @@
 #include "engine/core/Trace.h"
 #include "engine/io/AtomicFile.h"
 #include "services/SafePath.h"
+#include "services/ServiceWorker.h"
 
 namespace services {
 
@@ -56,19 +54,6 @@ std::string QueryLine(const std::string& cls, const std::string& field, const Cl
 
 std::string DownloadLine(const CloudFile& file, const CloudDownloadResult& r) {
     return "cloud download " + Shown(file.name) + (r.ok ? std::string(" done") : " failed: " + r.error);
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 CloudQueryResult Failed(std::string why) { return {CloudQueryStatus::Failed, std::nullopt, std::move(why)}; }
@@ -130,76 +115,59 @@ CloudQueryResult Query(const fs::path& folder, const std::string& cls, const std
 }  // namespace
 
 struct LocalCloudStore::Impl {
-    struct Worker {
-        std::thread thread;
-        bool done = false;
-    };
-
     ServiceSinks sinks;
+    std::shared_ptr<ServiceWorker> worker;
+    bool ownWorker = false;
     std::weak_ptr<Impl> weakSelf;
 
     mutable std::mutex mutex;
-    std::condition_variable changed;
-    bool stopping = false;
     fs::path folder;
     Pace pace;
     size_t running = 0;
-    std::list<Worker> workers;
-    std::atomic<uint64_t> temporarySequence{0};
+    std::atomic<bool> closing{false};
 
-    explicit Impl(ServiceSinks s) : sinks(std::move(s)) {}
-
-    bool Start(std::function<void()> job) {
-        std::lock_guard lock(mutex);
-        if (stopping) return false;
-        // Finished workers have let go of the lock for good; joining them is quick.
-        for (auto it = workers.begin(); it != workers.end();) {
-            if (it->done) {
-                it->thread.join();
-                it = workers.erase(it);
-            } else {
-                ++it;
-            }
+    Impl(ServiceSinks s, std::shared_ptr<ServiceWorker> w) : sinks(std::move(s)), worker(std::move(w)) {
+        if (!worker) {
+            worker = std::make_shared<ServiceWorker>();
+            ownWorker = true;
         }
-        auto slot = workers.emplace(workers.end());
-        try {
-            slot->thread = std::thread([this, slot, job = std::move(job)] {
-                job();
-                {
-                    std::lock_guard done(mutex);
-                    slot->done = true;
-                    --running;
-                }
-                changed.notify_all();
-            });
-        } catch (const std::system_error&) {
-            // Out of threads: the work is refused like after closing.
-            workers.erase(slot);
-            return false;
+    }
+
+    bool Closing() const { return closing.load(); }
+
+    // Each job holds the store's state, so what it touches outlives the store
+    // itself; once the store is closing, a job that comes up does nothing.
+    bool Start(std::function<void(Impl&)> work) {
+        std::shared_ptr<Impl> self = weakSelf.lock();
+        if (!self || Closing()) return false;
+        {
+            std::lock_guard lock(mutex);
+            ++running;
         }
-        ++running;
-        return true;
+        const bool queued = worker->Add([self, work = std::move(work)] {
+            if (!self->Closing()) work(*self);
+            std::lock_guard lock(self->mutex);
+            --self->running;
+        });
+        if (!queued) {
+            std::lock_guard lock(mutex);
+            --running;
+        }
+        return queued;
     }
 
-    bool Stopping() const {
-        std::lock_guard lock(mutex);
-        return stopping;
+    // Waits like a slow network would; false when the store or the worker is closing.
+    bool Pause(std::chrono::nanoseconds d) {
+        return worker->Pause(d, [this] { return Closing(); });
     }
 
-    // Waits like a slow network would; false when the store is closing.
-    template <class Duration>
-    bool Pause(Duration d) {
-        std::unique_lock lock(mutex);
-        if (d <= Duration::zero()) return !stopping;
-        return !changed.wait_for(lock, d, [this] { return stopping; });
-    }
-
-    // The only way a worker reaches the frame thread: the trace and the log
-    // are written there, and only while the store still exists.
+    // The only way a job reaches the frame thread: the trace, the log and the
+    // completion run there, and only while the store is still open.
     void HandOver(std::function<void(Impl&)> fn) {
         if (!sinks.post) return;  // no frame queue: nothing may be run from here instead
         sinks.Post([weak = weakSelf, fn = std::move(fn)] {
-            if (auto self = weak.lock()) fn(*self);
+            std::shared_ptr<Impl> self = weak.lock();
+            if (self && !self->Closing()) fn(*self);
         });
     }
 
@@ -209,18 +177,18 @@ struct LocalCloudStore::Impl {
     }
 
     void RunQuery(const fs::path& dir, const Pace& p, const std::string& cls, const std::string& field,
-                  const std::string& value, const QueryDone& done, bool onFrame) {
+                  const std::string& value, QueryDone done) {
         if (!Pause(p.queryDelay)) return;
         std::vector<std::string> warnings;
         CloudQueryResult result = Query(dir, cls, field, value, warnings);
         std::string line = QueryLine(cls, field, result);
-        if (Stopping()) return;
-        HandOver([warnings, line, result, done = onFrame ? done : QueryDone()](Impl& self) {
+        if (Closing()) return;
+        HandOver([warnings = std::move(warnings), line = std::move(line), result = std::move(result),
+                  done = std::move(done)](Impl& self) {
             for (const std::string& w : warnings) self.sinks.Warning(w);
             self.sinks.Trace(line);
             if (done) done(result);
         });
-        if (!onFrame && done) done(result);
     }
 
     // Empty when cut short by closing.
@@ -243,102 +211,55 @@ struct LocalCloudStore::Impl {
             if (in >= 0) ::close(in);
             return failed("the file is not in the store");
         }
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closeIn{in};
 
-        const fs::path folder = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
-        // Named the way the engine names its atomic temporaries, so a download
-        // cut off by a crash is cleaned up like theirs.
+        // Written the way the engine writes every file that must never be
+        // seen half done; a download cut off by a crash is cleaned up like theirs.
         engine::RemoveLeftoverTemporaries(destination);
-        const std::string prefix = "." + destination.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
-        fs::path temporary;
-        int out = -1;
-        for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-            temporary = folder / (prefix + std::to_string(temporarySequence.fetch_add(1)));
-            out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (out < 0 && errno != EEXIST) break;
-        }
-        if (out < 0) {
-            const int err = errno;
-            ::close(in);
-            return failed(std::string("the destination folder cannot be written: ") + std::strerror(err));
-        }
-
-        // Whatever goes wrong, the temporary goes and the destination is untouched.
-        auto abandon = [&] {
-            if (out >= 0) ::close(out);
-            ::close(in);
-            ::unlink(temporary.c_str());
-        };
+        engine::StagedFile out(destination);
+        std::string why;
+        if (!out.Begin(&why)) return failed("the destination folder cannot be written: " + why);
         std::vector<char> buffer(std::max<size_t>(p.chunkBytes, 1));
         uint64_t bytes = 0;
         for (;;) {
             ssize_t n = ::read(in, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                const int err = errno;
-                abandon();
-                return failed(std::string("cannot read the file: ") + std::strerror(err));
-            }
+            if (n < 0) return failed(std::string("cannot read the file: ") + std::strerror(errno));
             if (n == 0) break;
-            if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) {
-                const int err = errno;
-                abandon();
-                return failed(std::string("cannot write the download: ") + std::strerror(err));
-            }
+            if (!out.Add(std::string_view(buffer.data(), static_cast<size_t>(n)), &why))
+                return failed("cannot write the download: " + why);
             bytes += static_cast<uint64_t>(n);
-            if (!Pause(p.chunkDelay)) {
-                abandon();
-                return std::nullopt;
-            }
+            if (!Pause(p.chunkDelay)) return std::nullopt;
         }
-        ::close(in);
-        const bool synced = ::fsync(out) == 0;
-        const int closed = ::close(out);
-        out = -1;
-        if (!synced || closed != 0 || ::rename(temporary.c_str(), destination.c_str()) != 0) {
-            const int err = errno;
-            ::unlink(temporary.c_str());
-            return failed(std::string("cannot put the download in place: ") + std::strerror(err));
-        }
-        if (int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
+        if (!out.Commit(&why)) return failed("cannot put the download in place: " + why);
         return CloudDownloadResult{true, {}, bytes};
     }
 
     void RunDownload(const fs::path& dir, const Pace& p, const CloudFile& file, const fs::path& destination,
-                     const DownloadDone& done, bool onFrame) {
+                     DownloadDone done) {
         std::optional<CloudDownloadResult> result = Fetch(dir, p, file, destination);
-        if (!result || Stopping()) return;
-        HandOver([line = DownloadLine(file, *result), r = *result, done = onFrame ? done : DownloadDone()](Impl& self) {
+        if (!result || Closing()) return;
+        HandOver([line = DownloadLine(file, *result), r = *result, done = std::move(done)](Impl& self) {
             self.sinks.Trace(line);
             if (done) done(r);
         });
-        if (!onFrame && done) done(*result);
     }
 };
 
-LocalCloudStore::LocalCloudStore(const ServiceSettings& settings, ServiceSinks sinks)
-    : impl_(std::make_shared<Impl>(std::move(sinks))) {
+LocalCloudStore::LocalCloudStore(const ServiceSettings& settings, ServiceSinks sinks,
+                                 std::shared_ptr<ServiceWorker> worker)
+    : impl_(std::make_shared<Impl>(std::move(sinks), std::move(worker))) {
     impl_->weakSelf = impl_;
     impl_->folder = settings.cloudDir;
 }
 
 LocalCloudStore::~LocalCloudStore() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->stopping = true;
-    }
-    impl_->changed.notify_all();
-    for (;;) {
-        std::list<Impl::Worker> taken;
-        {
-            std::lock_guard lock(impl_->mutex);
-            taken.swap(impl_->workers);
-        }
-        if (taken.empty()) break;
-        for (Impl::Worker& w : taken) w.thread.join();
-    }
+    impl_->closing = true;
+    impl_->worker->Wake();
+    if (impl_->ownWorker) impl_->worker->Stop();
 }
 
 void LocalCloudStore::SetFolder(const fs::path& folder) {
@@ -351,10 +272,7 @@ void LocalCloudStore::SetPace(const Pace& pace) {
     impl_->pace = pace;
 }
 
-void LocalCloudStore::WaitIdle() {
-    std::unique_lock lock(impl_->mutex);
-    impl_->changed.wait(lock, [this] { return impl_->running == 0; });
-}
+void LocalCloudStore::WaitIdle() { impl_->worker->WaitIdle(); }
 
 size_t LocalCloudStore::Running() const {
     std::lock_guard lock(impl_->mutex);
@@ -366,34 +284,15 @@ std::string LocalCloudStore::AddressOf(const std::string& fileName) { return std
 bool LocalCloudStore::FindFirst(const std::string& className, const std::string& field, const std::string& value,
                                 QueryDone done) {
     auto [dir, pace] = impl_->Snapshot();
-    Impl* m = impl_.get();
-    return m->Start([m, dir, pace, className, field, value, done = std::move(done)] {
-        m->RunQuery(dir, pace, className, field, value, done, false);
-    });
-}
-
-bool LocalCloudStore::FindFirstOnFrame(const std::string& className, const std::string& field,
-                                       const std::string& value, QueryDone done) {
-    auto [dir, pace] = impl_->Snapshot();
-    Impl* m = impl_.get();
-    return m->Start([m, dir, pace, className, field, value, done = std::move(done)] {
-        m->RunQuery(dir, pace, className, field, value, done, true);
+    return impl_->Start([dir, pace, className, field, value, done = std::move(done)](Impl& m) mutable {
+        m.RunQuery(dir, pace, className, field, value, std::move(done));
     });
 }
 
 bool LocalCloudStore::Download(const CloudFile& file, const fs::path& destination, DownloadDone done) {
     auto [dir, pace] = impl_->Snapshot();
-    Impl* m = impl_.get();
-    return m->Start([m, dir, pace, file, destination, done = std::move(done)] {
-        m->RunDownload(dir, pace, file, destination, done, false);
-    });
-}
-
-bool LocalCloudStore::DownloadOnFrame(const CloudFile& file, const fs::path& destination, DownloadDone done) {
-    auto [dir, pace] = impl_->Snapshot();
-    Impl* m = impl_.get();
-    return m->Start([m, dir, pace, file, destination, done = std::move(done)] {
-        m->RunDownload(dir, pace, file, destination, done, true);
+    return impl_->Start([dir, pace, file, destination, done = std::move(done)](Impl& m) mutable {
+        m.RunDownload(dir, pace, file, destination, std::move(done));
     });
 }
 

@@ -56,12 +56,11 @@ struct CloudDownloadResult {
     uint64_t bytes = 0;
 };
 
-// The cloud object store. Queries and downloads run on a worker thread. The
-// plain calls report on that worker, which may do no more than the game's
-// design allows there (raise a flag that only goes false -> true, start the
-// download); the OnFrame calls report on the frame thread instead. Every call
-// may be made from any thread, including from inside a completion. False
-// means the store is closing and the completion will not come.
+// The cloud object store. Queries and downloads run on the service worker;
+// their completions come on the frame thread, through the frame queue, and
+// only while the store still exists. Every call may be made from any thread,
+// including from inside a completion. False means the store is closing and
+// the completion will not come.
 class CloudStore {
 public:
     using QueryDone = std::function<void(const CloudQueryResult&)>;
@@ -73,15 +72,12 @@ public:
     // `field` equals `value`.
     virtual bool FindFirst(const std::string& className, const std::string& field, const std::string& value,
                            QueryDone done) = 0;
-    virtual bool FindFirstOnFrame(const std::string& className, const std::string& field, const std::string& value,
-                                  QueryDone done) = 0;
     // Fetches a file field's content to `destination`. The file appears there
-    // whole, or not at all: it is written under a temporary name beside it and
-    // renamed into place once complete.
+    // whole, or not at all, before the completion comes.
     virtual bool Download(const CloudFile& file, const std::filesystem::path& destination, DownloadDone done) = 0;
-    virtual bool DownloadOnFrame(const CloudFile& file, const std::filesystem::path& destination,
-                                 DownloadDone done) = 0;
 };
+
+class ServiceWorker;
 
 // A cloud store kept in a local folder:
 //   DIR/CLASS/OBJECTID.json   one object: {"field": "text", "fileField": {"file": "NAME"}}
@@ -97,32 +93,32 @@ public:
         std::chrono::microseconds chunkDelay{0};
     };
 
-    // Needs the frame queue in `sinks.post`: without one, the trace, the
-    // warnings and the OnFrame completions are dropped rather than run on a worker.
-    LocalCloudStore(const ServiceSettings& settings, ServiceSinks sinks);
+    // Works on `worker` (one of its own when none is given). Needs the frame
+    // queue in `sinks.post`: without one, the trace, the warnings and the
+    // completions are dropped rather than run on the worker.
+    LocalCloudStore(const ServiceSettings& settings, ServiceSinks sinks, std::shared_ptr<ServiceWorker> worker = {});
     // Cuts short any delay or download in progress (whose completion then
-    // never comes) and joins every worker. Must not run on one of them.
+    // never comes); its work still queued is skipped. A worker of its own is
+    // joined. Must not run on the worker.
     ~LocalCloudStore() override;
     LocalCloudStore(const LocalCloudStore&) = delete;
     LocalCloudStore& operator=(const LocalCloudStore&) = delete;
 
-    // Applies to calls made from now on.
+    // Apply to calls made from now on.
     void SetFolder(const std::filesystem::path& folder);
     void SetPace(const Pace& pace);
-    // Blocks until no query or download is running, including ones started
-    // from completions. The headless runner calls it before each frame so a
-    // replay sees every completion at the same frame.
+    // Blocks until the worker has nothing queued or under way, including work
+    // started from completions. The headless runner waits so before each
+    // frame so a replay sees every completion at the same frame.
     void WaitIdle();
+    // This store's queries and downloads queued or under way.
     size_t Running() const;
 
     static std::string AddressOf(const std::string& fileName);  // "local:files/NAME"
 
     bool FindFirst(const std::string& className, const std::string& field, const std::string& value,
                    QueryDone done) override;
-    bool FindFirstOnFrame(const std::string& className, const std::string& field, const std::string& value,
-                          QueryDone done) override;
     bool Download(const CloudFile& file, const std::filesystem::path& destination, DownloadDone done) override;
-    bool DownloadOnFrame(const CloudFile& file, const std::filesystem::path& destination, DownloadDone done) override;
 
 private:
     struct Impl;

@@ -12,7 +12,7 @@ Services::Services(const ServiceSettings& s, TraceSink trace, LogSink log, PostF
     : settings(s),
       userStats(s, Sinks(trace, log, post)),
       signIn(s, Sinks(trace, log, post)),
-      cloud(s, Sinks(trace, log, post)),
+      cloud(s, Sinks(trace, log, post), worker),
       dialogs(Sinks(trace, log, post)),
       permissions(s, Sinks(trace, log, post)),
       review(Sinks(trace, log, post)),
@@ -20,6 +20,8 @@ Services::Services(const ServiceSettings& s, TraceSink trace, LogSink log, PostF
       analytics(Sinks(trace, log, post)) {
     cloud.SetPace({s.cloudPace.queryDelay, s.cloudPace.chunkBytes, s.cloudPace.chunkDelay});
 }
+
+Services::~Services() { worker->Stop(); }
 
 void Services::Apply(const ServiceSettings& changed) {
     const std::filesystem::path dataDir = settings.dataDir;

@@ -1,13 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "adventure/Content.h"
@@ -15,31 +13,11 @@
 #include "adventure/PlayerControl.h"
 #include "adventure/Register.h"
 #include "engine/core/World.h"
+#include "support/TempFolder.h"
 
 namespace advtest {
 
 namespace fs = std::filesystem;
-
-// A folder of its own under the system's temporary folder, gone afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> n{0};
-        path_ = fs::temp_directory_path() /
-                ("adv-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A player character the test moves by hand: MoveTo only records where it
 // was sent; Arrive() gets it there and runs the hotspot callback.
@@ -160,7 +138,7 @@ private:
         adventure::Framework::Of(*world_).SetPlayerControl(std::move(p));
     }
 
-    TempDir content_, data_;
+    testsupport::TempFolder content_{"adv-content"}, data_{"adv-data"};
     std::unique_ptr<engine::World> world_;
     FakePlayer* player_ = nullptr;
     size_t seen_ = 0;

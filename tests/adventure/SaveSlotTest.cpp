@@ -32,7 +32,7 @@ const char* kBurrow = R"({"name": "Burrow", "buildIndex": 1, "localVariables": [
 
 Game MakeGame() { return Game(kAssets, {kMeadow, kBurrow}); }
 
-fs::path SavePath(Game& g) { return g.DataDir() / "Brambleon_1_0.save"; }
+fs::path SavePath(Game& g) { return g.DataDir() / adventure::SaveSlot::FileName; }
 
 // A header around any body, with a right length and checksum.
 std::string Sealed(const std::string& body, uint32_t version = sf::Version) {

@@ -11,8 +11,10 @@
 #include <sstream>
 #include <thread>
 
+#include "adventure/SaveSlot.h"
 #include "app/runner/Runner.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -40,12 +42,6 @@ std::string ReadAll(const fs::path& f) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-fs::path FreshDir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("brambleon-runner-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    return d;
 }
 
 }  // namespace
@@ -125,7 +121,8 @@ TEST(Runner, PlayerAndAnimationExpectationsSayWhatTheyFound) {
 }
 
 TEST(Runner, PreferencesBeforeLaunchAndSharedDataFolder) {
-    fs::path data = FreshDir("data");
+    testsupport::TempFolder folder;
+    const fs::path data = folder.Path() / "data";  // made by the first run
     Result first = Play(
         "pref LanguageIndex int 11\npref PlayerMusicVolume float 0.6\nexpect pref LanguageIndex == 11\n"
         "launch\nframes 1\nexpect pref PlayerMusicVolume == 0.6\nexpect pref Missing absent\n"
@@ -139,29 +136,27 @@ TEST(Runner, PreferencesBeforeLaunchAndSharedDataFolder) {
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.err.find("t.scn:4: expect pref LanguageIndex < 11: failed: int 11"), std::string::npos)
         << second.err;
-    fs::remove_all(data);
 }
 
 TEST(Runner, SaveFilePlacedAndChecked) {
-    fs::path data = FreshDir("save");
-    fs::create_directories(data);
+    testsupport::TempFolder folder;
+    const fs::path& data = folder.Path();
     fs::path from = data / "from.save";
     std::ofstream(from) << "x";
     Result r = Play("expect save absent\nfile save " + from.string() + "\nexpect save exists\n", data);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::exists(data / "Brambleon_1_0.save"));
-    fs::remove_all(data);
+    EXPECT_TRUE(fs::exists(data / adventure::SaveSlot::FileName));
 }
 
 TEST(Runner, ContentErrorIsStatusTwo) {
-    fs::path content = FreshDir("content");
+    testsupport::TempFolder folder;
+    const fs::path& content = folder.Path();
     fs::create_directories(content / "scenes");
     std::ofstream(content / "scenes" / "a.json") << R"({"name":"A","buildIndex":0,"objects":[{"name":"x","components":[{"type":"Nope"}]}]})";
     Result r = Play("launch\n", std::nullopt, content);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("t.scn:1: content error: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("a.json: x: unknown component type \"Nope\""), std::string::npos) << r.err;
-    fs::remove_all(content);
 }
 
 // Content the loader must refuse by name and place, with status 2, rather
@@ -332,11 +327,11 @@ TEST(Runner, UnusablePreferenceFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         testsupport::TempFolder data;
-        const fs::path prefs = data.Path() / "preferences.json";
+        const fs::path prefs = data.Path() / engine::PreferenceStore::FileName;
         testsupport::WritePlain(prefs, "{not json");
         Result r = Play(c.text, data.Path());
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(fs::exists(data.Path() / "preferences.json.broken-1"), c.movedAside);
+        EXPECT_EQ(fs::exists(prefs.string() + ".broken-1"), c.movedAside);
         if (!c.movedAside) {
             EXPECT_EQ(ReadAll(prefs), "{not json");
         }
@@ -349,7 +344,7 @@ TEST(Runner, UnusablePreferenceFile) {
 
 TEST(Runner, PreferencesWrittenByAScenarioThatNeverStarts) {
     testsupport::TempFolder data;
-    testsupport::WritePlain(data.Path() / "preferences.json", "{not json");
+    testsupport::WritePlain(data.Path() / engine::PreferenceStore::FileName, "{not json");
     Result first = Play("pref K int 3\npref Gone text x\npref Gone delete\n", data.Path());
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.err.find("t.scn: warning: preferences file "), std::string::npos) << first.err;

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "ServiceTestSupport.h"
+#include "services/ServiceWorker.h"
 
 namespace services {
 namespace {
@@ -47,17 +49,19 @@ struct CloudFixture {
         if (!store) store = std::make_unique<LocalCloudStore>(settings, frame.Sinks());
         return *store;
     }
-    // The worker-thread query, waited for.
+    // A query, waited for and handed over as the next frame would.
     CloudQueryResult Find(const std::string& cls, const std::string& field, const std::string& value) {
         CloudQueryResult out;
         EXPECT_TRUE(Store().FindFirst(cls, field, value, [&](const CloudQueryResult& r) { out = r; }));
         Store().WaitIdle();
+        frame.Drain();
         return out;
     }
     CloudDownloadResult Fetch(const CloudFile& file, const fs::path& dest) {
         CloudDownloadResult out;
         EXPECT_TRUE(Store().Download(file, dest, [&](const CloudDownloadResult& r) { out = r; }));
         Store().WaitIdle();
+        frame.Drain();
         return out;
     }
 
@@ -90,8 +94,6 @@ TEST(CloudStore, FindsTheFirstMatchInNameOrderWithItsFields) {
     EXPECT_EQ(f.Find("CloudSave", "nosuchfield", "alice").status, CloudQueryStatus::NotFound);
     EXPECT_EQ(f.Find("OtherClass", "playerID", "alice").status, CloudQueryStatus::NotFound);
 
-    EXPECT_TRUE(f.frame.trace.empty()) << "workers never trace themselves";
-    f.frame.Drain();
     EXPECT_EQ(f.frame.trace, (std::vector<std::string>{
                                  "cloud query CloudSave playerID found a-first",
                                  "cloud query CloudSave playerID found c-bob",
@@ -113,60 +115,67 @@ TEST(CloudStore, WithoutAFolderEveryQueryFails) {
     EXPECT_EQ(f.Find("CloudSave", "playerID", "alice").status, CloudQueryStatus::Found);
 }
 
-// The game's import: the query's completion on the worker starts the
-// download, whose completion raises a flag the frame thread reads.
-TEST(CloudStore, QueryThenDownloadOnWorkersRaisesTheFlagAfterTheFileIsInPlace) {
+// The game's import: the query's completion, on the frame thread, starts the
+// download, whose completion comes there too once the file is in place.
+TEST(CloudStore, CompletionsComeOnTheFrameThreadOnceTheWorkIsDone) {
     CloudFixture f;
-    const fs::path save = f.data / "Brambleon_1_0.save";
+    const fs::path dest = f.data / "download.save";
     // Half a download from a run that crashed.
-    WriteText(f.data / (".Brambleon_1_0.save.tmp-" + std::to_string(testing::DeadPid()) + "-0"), "half");
-    std::atomic<bool> fileLoadedFromCloud{false};
-    std::atomic<bool> fileWasThereFirst{false};
-    std::thread::id queryThread, downloadThread;
+    WriteText(f.data / (".download.save.tmp-" + std::to_string(testing::DeadPid()) + "-0"), "half");
+    bool queried = false, fetched = false, fileWasThereFirst = false;
     LocalCloudStore& store = f.Store();
     ASSERT_TRUE(store.FindFirst("CloudSave", "playerID", "alice", [&](const CloudQueryResult& r) {
-        queryThread = std::this_thread::get_id();
-        if (r.status != CloudQueryStatus::Found) return;
+        EXPECT_TRUE(f.frame.Draining());
+        queried = true;
+        ASSERT_EQ(r.status, CloudQueryStatus::Found);
         std::optional<CloudFile> file = r.object->GetFile("saveFile");
-        if (!file) return;
-        store.Download(*file, save, [&](const CloudDownloadResult& d) {
-            downloadThread = std::this_thread::get_id();
-            fileWasThereFirst = fs::exists(save);
-            if (d.ok) fileLoadedFromCloud = true;
-        });
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(store.Download(*file, dest, [&](const CloudDownloadResult& d) {
+            EXPECT_TRUE(f.frame.Draining());
+            EXPECT_TRUE(d.ok) << d.error;
+            EXPECT_EQ(d.bytes, 12u);
+            fileWasThereFirst = fs::exists(dest);
+            fetched = true;
+        }));
     }));
     store.WaitIdle();
-    EXPECT_TRUE(fileLoadedFromCloud);
-    EXPECT_TRUE(fileWasThereFirst);
-    EXPECT_EQ(testing::ReadText(save), "alice's save");
-    EXPECT_NE(queryThread, std::this_thread::get_id());
-    EXPECT_NE(downloadThread, std::this_thread::get_id());
-    EXPECT_EQ(testing::Listing(f.data), std::vector<std::string>{"Brambleon_1_0.save"});
-    f.frame.Drain();
+    EXPECT_FALSE(queried) << "completed on the worker";
+    EXPECT_TRUE(f.frame.trace.empty()) << "workers never trace themselves";
+    EXPECT_EQ(f.frame.Drain(), 1u);
+    EXPECT_TRUE(queried);
+    EXPECT_FALSE(fetched) << "the download is the next frame's";
+    store.WaitIdle();
+    EXPECT_EQ(testing::ReadText(dest), "alice's save") << "in place before its completion is handed over";
+    EXPECT_EQ(f.frame.Drain(), 1u);
+    EXPECT_TRUE(fetched && fileWasThereFirst);
+    EXPECT_EQ(testing::Listing(f.data), std::vector<std::string>{"download.save"});
     EXPECT_EQ(f.frame.trace, (std::vector<std::string>{"cloud query CloudSave playerID found a-first",
                                                        "cloud download alice.save done"}));
 }
 
-TEST(CloudStore, OnFrameVariantsCompleteInsideTheFrameQueue) {
+// One worker does the store's work in the order it was asked for: the slow
+// download first, although the quick queries asked after it would be done
+// long before it on workers of their own.
+TEST(CloudStore, WorkRunsInTurnOnOneWorker) {
     CloudFixture f;
-    bool queried = false, fetched = false;
+    std::vector<std::string> order;
+    std::set<std::thread::id> threads;
+    auto note = [&](const std::string& what) {
+        order.push_back(what);
+        threads.insert(std::this_thread::get_id());
+    };
     LocalCloudStore& store = f.Store();
-    ASSERT_TRUE(store.FindFirstOnFrame("CloudSave", "playerID", "alice", [&](const CloudQueryResult& r) {
-        EXPECT_TRUE(f.frame.Draining());
-        EXPECT_EQ(r.status, CloudQueryStatus::Found);
-        queried = true;
-    }));
-    ASSERT_TRUE(store.DownloadOnFrame({"alice.save", "local:files/alice.save"}, f.data / "x.save",
-                                      [&](const CloudDownloadResult& r) {
-                                          EXPECT_TRUE(f.frame.Draining());
-                                          EXPECT_TRUE(r.ok);
-                                          EXPECT_EQ(r.bytes, 12u);
-                                          fetched = true;
-                                      }));
+    store.SetPace(Paced(1ms, 4, 3ms));
+    ASSERT_TRUE(store.Download({"alice.save", "local:files/alice.save"}, f.data / "a.save",
+                               [&](const CloudDownloadResult&) { note("download"); }));
+    ASSERT_TRUE(store.FindFirst("CloudSave", "playerID", "bob", [&](const CloudQueryResult&) { note("bob"); }));
+    ASSERT_TRUE(store.FindFirst("CloudSave", "playerID", "alice", [&](const CloudQueryResult&) { note("alice"); }));
+    EXPECT_EQ(store.Running(), 3u);
     store.WaitIdle();
-    EXPECT_FALSE(queried || fetched);
+    EXPECT_EQ(store.Running(), 0u);
     f.frame.Drain();
-    EXPECT_TRUE(queried && fetched);
+    EXPECT_EQ(order, (std::vector<std::string>{"download", "bob", "alice"}));
+    EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST(CloudStore, ALargeDownloadAppearsWholeOrNotAtAll) {
@@ -176,7 +185,7 @@ TEST(CloudStore, ALargeDownloadAppearsWholeOrNotAtAll) {
     WriteText(f.root / "files" / "big.save", big);
     // Slow enough that a file written in place would be seen half done many times.
     f.Store().SetPace(Paced(0ms, 64 * 1024, 300us));
-    const fs::path save = f.data / "Brambleon_1_0.save";
+    const fs::path save = f.data / "download.save";
 
     std::atomic<bool> stop{false};
     std::atomic<int> partial{0}, seenWhole{0}, polls{0};
@@ -200,7 +209,7 @@ TEST(CloudStore, ALargeDownloadAppearsWholeOrNotAtAll) {
     EXPECT_GT(polls, 100);
     EXPECT_EQ(r.bytes, big.size());
     EXPECT_TRUE(testing::ReadText(save) == big);
-    EXPECT_EQ(testing::Listing(f.data), std::vector<std::string>{"Brambleon_1_0.save"}) << "no temporary left";
+    EXPECT_EQ(testing::Listing(f.data), std::vector<std::string>{"download.save"}) << "no temporary left";
 }
 
 TEST(CloudStore, NamesThatWouldLeaveTheStoreAreRefused) {
@@ -232,7 +241,7 @@ TEST(CloudStore, NamesThatWouldLeaveTheStoreAreRefused) {
         {"x", "file:///etc/passwd"},           {"x", "local:files/link.save"}, {"x", "local:files/nosuch.save"},
         {"x", "local:files/a/../alice.save"},
     };
-    const fs::path dest = f.data / "Brambleon_1_0.save";
+    const fs::path dest = f.data / "download.save";
     for (const CloudFile& file : crafted) {
         SCOPED_TRACE(file.url);
         EXPECT_FALSE(f.Fetch(file, dest).ok);
@@ -249,7 +258,7 @@ TEST(CloudStore, ADownloadIntoAVanishedFolderFailsCleanly) {
     const fs::path gone = f.dir.Path() / "vanished";
     fs::create_directories(gone);
     fs::remove(gone);
-    CloudDownloadResult r = f.Fetch({"alice.save", "local:files/alice.save"}, gone / "Brambleon_1_0.save");
+    CloudDownloadResult r = f.Fetch({"alice.save", "local:files/alice.save"}, gone / "download.save");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("cannot be written"), std::string::npos) << r.error;
     EXPECT_FALSE(fs::exists(gone));
@@ -264,22 +273,24 @@ TEST(CloudStore, ADownloadIntoAVanishedFolderFailsCleanly) {
     std::this_thread::sleep_for(5ms);
     fs::remove_all(gone);
     f.Store().WaitIdle();
+    f.frame.Drain();
     EXPECT_FALSE(done.ok);
     EXPECT_FALSE(fs::exists(gone));
-    f.frame.Drain();
     EXPECT_EQ(f.frame.trace.size(), 2u);
     EXPECT_EQ(f.frame.trace[1].rfind("cloud download slow.save failed: ", 0), 0u) << f.frame.trace[1];
 }
 
-TEST(CloudStore, ClosingCutsWorkShortAndJoinsEveryWorker) {
+// A download under way and a query waiting behind it.
+TEST(CloudStore, ClosingCutsWorkShortAndJoinsItsWorker) {
     CloudFixture f;
     WriteText(f.root / "files" / "slow.save", std::string(4 << 20, 'x'));
     f.Store().SetPace(Paced(10s, 4096, 10ms));
     std::atomic<int> completions{0};
-    ASSERT_TRUE(f.Store().FindFirst("CloudSave", "playerID", "alice", [&](const CloudQueryResult&) { ++completions; }));
     ASSERT_TRUE(f.Store().Download({"slow.save", "local:files/slow.save"}, f.data / "s.save",
                                    [&](const CloudDownloadResult&) { ++completions; }));
+    ASSERT_TRUE(f.Store().FindFirst("CloudSave", "playerID", "alice", [&](const CloudQueryResult&) { ++completions; }));
     std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(testing::Listing(f.data).size(), 1u) << "the download's temporary is there";
     EXPECT_EQ(f.Store().Running(), 2u);
     const auto start = std::chrono::steady_clock::now();
     f.store.reset();
@@ -293,18 +304,47 @@ TEST(CloudStore, ClosingCutsWorkShortAndJoinsEveryWorker) {
 TEST(CloudStore, HandOversQueuedBeforeTheStoreWentAreDropped) {
     CloudFixture f;
     bool called = false;
-    ASSERT_TRUE(f.Store().FindFirstOnFrame("CloudSave", "playerID", "alice", [&](const CloudQueryResult&) { called = true; }));
+    ASSERT_TRUE(f.Store().FindFirst("CloudSave", "playerID", "alice", [&](const CloudQueryResult&) { called = true; }));
     f.Store().WaitIdle();
     f.store.reset();
     EXPECT_EQ(f.frame.Drain(), 1u);
     EXPECT_FALSE(called);
+    EXPECT_TRUE(f.frame.trace.empty());
+}
+
+// A store on a worker it shares: closing it cuts its own work short and skips
+// what it still had queued, and the worker goes on with the others' work.
+TEST(CloudStore, ClosingOnASharedWorkerLeavesTheWorkerToTheOthers) {
+    CloudFixture f;
+    auto worker = std::make_shared<ServiceWorker>();
+    WriteText(f.root / "files" / "slow.save", std::string(4 << 20, 'x'));
+    auto closing = std::make_unique<LocalCloudStore>(f.settings, f.frame.Sinks(), worker);
+    LocalCloudStore staying(f.settings, f.frame.Sinks(), worker);
+    closing->SetPace(Paced(0ms, 4096, 10ms));
+    std::atomic<int> completions{0};
+    ASSERT_TRUE(closing->Download({"slow.save", "local:files/slow.save"}, f.data / "s.save",
+                                  [&](const CloudDownloadResult&) { ++completions; }));
+    ASSERT_TRUE(closing->FindFirst("CloudSave", "playerID", "alice", [&](const CloudQueryResult&) { ++completions; }));
+    CloudQueryResult found;
+    ASSERT_TRUE(staying.FindFirst("CloudSave", "playerID", "bob", [&](const CloudQueryResult& r) { found = r; }));
+    std::this_thread::sleep_for(20ms);
+    const auto start = std::chrono::steady_clock::now();
+    closing.reset();
+    worker->WaitIdle();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    f.frame.Drain();
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(found.status, CloudQueryStatus::Found);
+    EXPECT_TRUE(testing::Listing(f.data).empty()) << "the cut-short download leaves nothing";
+    EXPECT_EQ(f.frame.trace, std::vector<std::string>{"cloud query CloudSave playerID found c-bob"});
 }
 
 TEST(CloudStore, BrokenObjectsAreSkippedWithAWarningOnTheFrameThread) {
     CloudFixture f;
     WriteText(f.root / "CloudSave" / "0-broken.json", "{ not json");
     WriteText(f.root / "CloudSave" / "0-list.json", "[1, 2]");
-    EXPECT_EQ(f.Find("CloudSave", "playerID", "alice").object->ObjectId(), "a-first");
+    ASSERT_TRUE(f.Store().FindFirst("CloudSave", "playerID", "alice", nullptr));
+    f.Store().WaitIdle();
     EXPECT_TRUE(f.frame.log.empty());
     f.frame.Drain();
     EXPECT_TRUE(f.frame.Logged("warning Cloud store: skipped CloudSave/0-broken.json: not a JSON object"));

@@ -13,6 +13,7 @@
 
 #include "adventure/Framework.h"
 #include "adventure/Inventory.h"
+#include "adventure/SaveSlot.h"
 #include "app/Game.h"
 #include "app/runner/CharacterChecks.h"
 #include "app/runner/FieldCheck.h"
@@ -495,7 +496,7 @@ const Command kCommands[] = {
      [](ScenarioRun& r, const Line& l) {
          fs::path from = r.FromScenario(l.name);
          std::error_code ec;
-         fs::copy_file(from, r.DataDir() / kSaveFileName, fs::copy_options::overwrite_existing, ec);
+         fs::copy_file(from, r.DataDir() / adventure::SaveSlot::FileName, fs::copy_options::overwrite_existing, ec);
          if (ec) r.Error("cannot place the save file from " + from.string() + ": " + ec.message());
      }},
     {"set service", "NAME VALUE", 2, 2, false, Op::SetService,
@@ -758,7 +759,7 @@ const Command kCommands[] = {
     {"expect save", "exists|absent", 1, 1, false, Op::ExpectSave,
      [](const Args& a, Line& l) { l.flag = a.Flag(0, "exists", "absent"); },
      [](ScenarioRun& r, const Line& l) {
-         bool exists = fs::exists(r.DataDir() / kSaveFileName);
+         bool exists = fs::exists(r.DataDir() / adventure::SaveSlot::FileName);
          if (exists != l.flag) r.Fail(exists ? "the save file exists" : "no save file");
      }},
     {"expect achievement", "API unlocked|locked", 2, 2, true, Op::ExpectAchievement,

@@ -256,7 +256,7 @@ engine::PreferenceStore& ScenarioRun::Prefs() {
     return *preLaunchPrefs_;
 }
 
-fs::path ScenarioRun::PrefsFile() const { return dataDir_ / kPreferencesFileName; }
+fs::path ScenarioRun::PrefsFile() const { return dataDir_ / engine::PreferenceStore::FileName; }
 
 // A scenario that never starts the game still leaves its set-up in the
 // data folder, for the next scenario sharing it.
@@ -289,7 +289,7 @@ void ScenarioRun::Frames(uint64_t n) {
 // the machine's speed: a replay stays exact.
 void ScenarioRun::Step() {
     CheckStop();
-    Svc().cloud.WaitIdle();
+    Svc().WaitIdle();
     W().Step();
 }
 

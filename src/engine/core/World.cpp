@@ -20,7 +20,7 @@ World::World(WorldSettings settings) : settings_(std::move(settings)), rng_(sett
     routines_.SetClock(&routineClock_);
     clock_.Set(settings_.clock, 0);
     std::filesystem::path prefsFile;
-    if (!settings_.dataDir.empty()) prefsFile = settings_.dataDir / "preferences.json";
+    if (!settings_.dataDir.empty()) prefsFile = settings_.dataDir / PreferenceStore::FileName;
     prefs_ = std::make_unique<PreferenceStore>(
         prefsFile, [this](const std::string& line) { trace_.Add(line); },
         [this](const std::string& line) { log_.Warning(line); });
@@ -32,6 +32,8 @@ World::~World() {
     // Another world that was current stays current once this one is gone.
     World* const previous = g_current == this ? nullptr : g_current;
     g_current = this;
+    // Nothing handed over from now on would ever run.
+    posted_->StopTaking();
     // Exit: every live object gets its disable and destroy hooks, then the
     // preferences are written one last time.
     for (auto& s : scenes_) {
@@ -46,6 +48,7 @@ World::~World() {
     objects_.clear();
     scenes_.clear();
     for (auto it = sharedOrder_.rbegin(); it != sharedOrder_.rend(); ++it) shared_.erase(*it);
+    posted_->Forget();
     g_current = previous;
 }
 
@@ -381,10 +384,7 @@ void World::ApplyPendingLoad() {
 
 // ---------------------------------------------------------------- frame
 
-void World::Post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(postMutex_);
-    posted_.push_back(std::move(fn));
-}
+void World::Post(std::function<void()> fn) { posted_->Add(std::move(fn)); }
 
 void World::RunStarts() {
     if (startQueue_.empty()) return;
@@ -428,10 +428,7 @@ void World::Step() {
 
     if (pendingLoad_) ApplyPendingLoad();  // 1
     input_.BeginFrame();                  // 2
-    {                                     // 3
-        std::lock_guard<std::mutex> lock(postMutex_);
-        draining_.swap(posted_);
-    }
+    draining_ = posted_->TakeAll();       // 3
     for (auto& fn : draining_) Guarded(log_, "service callback", fn);
     draining_.clear();
     RunStarts();  // 4

@@ -21,6 +21,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/WallClock.h"
+#include "engine/core/WorldHandle.h"
 
 namespace engine {
 
@@ -147,6 +148,9 @@ public:
 
     // Worker threads hand results to the frame thread through this queue.
     void Post(std::function<void()> fn);
+    // For code that may outlive this world or runs on another thread: posts
+    // like Post while the world runs, and reads as no world once it shuts down.
+    WorldHandle Handle() const { return WorldHandle(posted_); }
 
     // One frame, in the documented order.
     void Step();
@@ -206,8 +210,8 @@ private:
     int suppressHooks_ = 0;
     uint64_t nextSeq_ = 0;
 
-    std::mutex postMutex_;
-    std::vector<std::function<void()>> posted_, draining_;
+    std::shared_ptr<PostedCalls> posted_ = std::make_shared<PostedCalls>(*this);
+    std::vector<std::function<void()>> draining_;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::type_index> sharedOrder_;

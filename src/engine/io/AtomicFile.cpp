@@ -80,45 +80,83 @@ std::atomic<unsigned long> temporarySequence{0};
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
-    if (path.filename().empty()) {
-        SetError(error, "not a file path: " + path.string());
+StagedFile::StagedFile(fs::path path) : path_(std::move(path)) {}
+
+StagedFile::~StagedFile() { Discard(); }
+
+void StagedFile::Discard() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+}
+
+bool StagedFile::Fail(const std::string& what, const fs::path& which, std::string* error) {
+    const int err = errno;
+    Discard();
+    SetError(error, Why(what, which, err));
+    return false;
+}
+
+bool StagedFile::Begin(std::string* error) {
+    Discard();
+    if (path_.filename().empty()) {
+        SetError(error, "not a file path: " + path_.string());
         return false;
     }
-    const fs::path folder = FolderOf(path);
-    const std::string prefix = TemporaryPrefix(path);
-
+    const fs::path folder = FolderOf(path_);
+    const std::string prefix = TemporaryPrefix(path_);
     // Unique per process and call, so two writers never share a temporary;
     // O_EXCL skips a stale one left by an earlier process with the same pid.
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / (prefix + std::to_string(::getpid()) + "-" +
-                              std::to_string(temporarySequence.fetch_add(1)));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = folder / (prefix + std::to_string(::getpid()) + "-" +
+                               std::to_string(temporarySequence.fetch_add(1)));
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        SetError(error, Why("cannot create", temporary, errno));
+    if (fd_ < 0) {
+        SetError(error, Why("cannot create", temporary_, errno));
         return false;
     }
+    return true;
+}
 
-    auto fail = [&](const std::string& what, const fs::path& which) {
-        int err = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(temporary.c_str());
-        SetError(error, Why(what, which, err));
+bool StagedFile::Add(std::string_view bytes, std::string* error) {
+    if (fd_ < 0) {
+        SetError(error, "nothing is being written to " + path_.string());
         return false;
-    };
+    }
+    if (!WriteAll(fd_, bytes)) return Fail("cannot write", temporary_, error);
+    return true;
+}
 
-    if (!WriteAll(fd, bytes)) return fail("cannot write", temporary);
-    if (::fsync(fd) != 0) return fail("cannot sync", temporary);
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail("cannot close", temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
+bool StagedFile::Commit(std::string* error) {
+    if (fd_ < 0) {
+        SetError(error, "nothing is being written to " + path_.string());
+        return false;
+    }
+    if (::fsync(fd_) != 0) return Fail("cannot sync", temporary_, error);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        const int err = errno;
+        ::unlink(temporary_.c_str());
+        SetError(error, Why("cannot close", temporary_, err));
+        return false;
+    }
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temporary_.c_str());
+        SetError(error, Why("cannot replace", path_, err));
+        return false;
+    }
     // The new bytes are in place; only their durability is in doubt now.
-    return SyncFolder(folder, error);
+    return SyncFolder(FolderOf(path_), error);
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
+    StagedFile file(path);
+    return file.Begin(error) && file.Add(bytes, error) && file.Commit(error);
 }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {

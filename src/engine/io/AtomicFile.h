@@ -13,6 +13,36 @@ namespace engine {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error = nullptr);
 
+// The same for a file written piece by piece (a download): the pieces go to
+// the temporary beside `path`, which is put in place only by Commit. Ended any
+// other way (Discard, a failed step, going out of scope) it leaves nothing
+// behind and `path` untouched. Each step says why it failed in `error`.
+class StagedFile {
+public:
+    explicit StagedFile(std::filesystem::path path);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Makes the temporary. False when the folder cannot be written.
+    bool Begin(std::string* error = nullptr);
+    // False (and the temporary gone) when the bytes cannot be written.
+    bool Add(std::string_view bytes, std::string* error = nullptr);
+    // Syncs the temporary, renames it over `path` and syncs the folder. False
+    // when any of that failed; if only the folder sync did, the new bytes are
+    // in place but may not survive a power cut.
+    bool Commit(std::string* error = nullptr);
+    void Discard();
+    bool Open() const { return fd_ >= 0; }
+
+private:
+    bool Fail(const std::string& what, const std::filesystem::path& which, std::string* error);
+
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+};
+
 // The whole file, or nothing when it is absent, not a regular file or unreadable.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

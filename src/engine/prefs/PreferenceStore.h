@@ -15,6 +15,9 @@ namespace engine {
 // the frame in progress.
 class PreferenceStore {
 public:
+    // The store's file in a run's data folder.
+    static constexpr const char* FileName = "preferences.json";
+
     // Gets every change as its trace text: `pref KEY = VALUE`, `pref KEY deleted`,
     // `pref all deleted`. A key that is not one plain word (empty, with spaces,
     // quotes, backslashes or control characters, or the word `all`) is shown

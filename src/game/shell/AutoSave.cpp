@@ -47,7 +47,10 @@ fs::path StagingPathFor(const fs::path& savePath) {
 
 void AutoSave::Describe(engine::TypeBuilder<AutoSave>&) {}
 
-std::string AutoSave::GetSaveFileName() { return "Brambleon_" + std::to_string(saveID) + "_0.save"; }
+// The slot is the framework's; its file is "Brambleon_" + saveID + "_0.save".
+static_assert(AutoSave::saveID == adventure::SaveSlot::Slot);
+
+std::string AutoSave::GetSaveFileName() { return adventure::SaveSlot::FileName; }
 
 std::string AutoSave::GetSaveFilePath(engine::World& world) {
     if (world.DataDir().empty()) return {};
@@ -80,11 +83,15 @@ void AutoSave::SetIsLoadedFromCloud(engine::World& world, bool value) {
 }
 
 bool AutoSave::FileLoadedFromCloud(engine::World& world) {
-    return world.Shared<AutoSaveShared>().fileLoadedFromCloud->load();
+    return world.Shared<AutoSaveShared>().fileLoadedFromCloud;
 }
 
 void AutoSave::PrepareFetchedCloudFile(engine::World& world) {
     if (!FileLoadedFromCloud(world)) return;
+    TakeOverCloudSave(world);
+}
+
+void AutoSave::TakeOverCloudSave(engine::World& world) {
     SetIsLoadedFromCloud(world, true);
     SetFlag(world, keys::IntroWasShowed, true);
     SetFlag(world, keys::TutorialWasShowed, true);
@@ -103,8 +110,9 @@ void AutoSave::OnStart() {
     config.debugLog = true;
     svc->signIn.Initialize(config);
     svc->signIn.Activate();
-    engine::World* w = &world;
-    svc->signIn.Authenticate([w](bool success) { OnSignedIn(*w, success); });
+    svc->signIn.Authenticate([handle = world.Handle()](bool success) {
+        if (engine::World* w = handle.Get()) OnSignedIn(*w, success);
+    });
 }
 
 void AutoSave::OnSignedIn(engine::World& world, bool success) {
@@ -118,43 +126,58 @@ void AutoSave::OnSignedIn(engine::World& world, bool success) {
 void AutoSave::StartCloudFetch(engine::World& world) {
     auto* svc = world.FindShared<services::Services>();
     if (!svc || world.DataDir().empty()) return;
-    const fs::path savePath = world.DataDir() / GetSaveFileName();
-    const std::string user = svc->signIn.LocalUserId();
-    std::shared_ptr<std::atomic<bool>> flag = world.Shared<AutoSaveShared>().fileLoadedFromCloud;
-    services::CloudStore* store = &svc->cloud;
-    engine::World* w = &world;
-
-    // Both completions run on the store's worker: they touch no more than the
-    // files, the flag and the frame queue. The store joins its workers before
-    // the world goes, so the store and the queue outlive them.
-    store->FindFirst(svc->settings.cloudClass, CloudPlayerField, user,
-                     [store, savePath, flag, w](const services::CloudQueryResult& found) {
-        if (found.status != services::CloudQueryStatus::Found || !found.object) return;
-        std::optional<services::CloudFile> file = found.object->GetFile(CloudFileField);
-        if (!file) return;
-        const fs::path staging = StagingPathFor(savePath);
-        store->Download(*file, staging, [staging, savePath, flag, w](const services::CloudDownloadResult& done) {
-            if (!done.ok) return;
-            std::string why;
-            bool placed = false;
-            try {
-                std::optional<std::string> bytes = engine::ReadWholeFile(staging);
-                if (!bytes)
-                    why = "the download cannot be read";
-                else if (cloudsave::IsSaveOfOurFormat(*bytes, &why))
-                    placed = cloudsave::PlaceWithoutReplacing(staging, savePath, &why);
-            } catch (const std::exception& e) {
-                why = e.what();
-            }
-            if (placed) {
-                flag->store(true);
-                return;
-            }
-            std::error_code ec;
-            fs::remove(staging, ec);
-            w->Post([w, why] { w->GetLog().Warning("Cloud save discarded: " + why); });
+    // Both completions come on the frame thread, and only while the store
+    // lives; the handle reads as no world once this one shuts down.
+    svc->cloud.FindFirst(
+        svc->settings.cloudClass, CloudPlayerField, svc->signIn.LocalUserId(),
+        [handle = world.Handle()](const services::CloudQueryResult& found) {
+            engine::World* w = handle.Get();
+            if (!w || found.status != services::CloudQueryStatus::Found || !found.object) return;
+            std::optional<services::CloudFile> file = found.object->GetFile(CloudFileField);
+            auto* svc = w->FindShared<services::Services>();
+            if (!file || !svc) return;
+            svc->cloud.Download(*file, StagingPathFor(w->DataDir() / GetSaveFileName()),
+                                [handle](const services::CloudDownloadResult& done) {
+                                    engine::World* w = handle.Get();
+                                    if (!w) return;
+                                    if (done.ok) {
+                                        PlaceDownloadedSave(*w);
+                                    } else {
+                                        std::error_code ec;
+                                        fs::remove(StagingPathFor(w->DataDir() / GetSaveFileName()), ec);
+                                    }
+                                });
         });
-    });
+}
+
+void AutoSave::PlaceDownloadedSave(engine::World& world) {
+    const fs::path savePath = world.DataDir() / GetSaveFileName();
+    const fs::path staging = StagingPathFor(savePath);
+    std::string why;
+    bool placed = false;
+    try {
+        std::optional<std::string> bytes = engine::ReadWholeFile(staging);
+        if (!bytes)
+            why = "the download cannot be read";
+        else if (cloudsave::IsSaveOfOurFormat(*bytes, &why))
+            placed = cloudsave::PlaceWithoutReplacing(staging, savePath, &why);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (!placed) {
+        std::error_code ec;
+        fs::remove(staging, ec);
+        world.GetLog().Warning("Cloud save discarded: " + why);
+        return;
+    }
+    world.Shared<AutoSaveShared>().fileLoadedFromCloud = true;
+    // The save and what marks it as taken over go to disk together: a quit
+    // or a crash before the main menu looks for a save must not leave a save
+    // whose intro reads as unseen, which the next start would replace with a
+    // new game. Once the main menu has looked, the import is not taken over.
+    if (MainMenuController::HasLookedForSave(world)) return;
+    TakeOverCloudSave(world);
+    world.Prefs().Flush();
 }
 
 }  // namespace game

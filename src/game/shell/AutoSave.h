@@ -1,6 +1,4 @@
 #pragma once
-#include <atomic>
-#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,9 +12,9 @@ namespace game {
 // State the save code keeps for the whole run, in the world.
 struct AutoSaveShared {
     // Set once a cloud save has been put at the save path in this run; never
-    // cleared. The cloud worker sets it, the frame reads it: shared, so the
-    // worker's copy outlives the world's tidy-up order.
-    std::shared_ptr<std::atomic<bool>> fileLoadedFromCloud = std::make_shared<std::atomic<bool>>(false);
+    // cleared. Only the frame thread touches it: the import's last step, the
+    // file's move into place, runs there.
+    bool fileLoadedFromCloud = false;
 };
 
 // The single save slot, the start of a new game and the one-time import of a
@@ -46,13 +44,17 @@ public:
     static std::string GetSaveFilePath(engine::World& world);
 
     // The cloud fetch for the signed-in player: the query, then the download
-    // to the save path, both on the store's worker. Public for tests.
+    // beside the save path, both on the service worker; then, on the frame
+    // thread, the checked file moves to the save path. Public for tests.
     static void StartCloudFetch(engine::World& world);
 
     void OnStart() override;
 
 private:
     static void OnSignedIn(engine::World& world, bool success);
+    static void PlaceDownloadedSave(engine::World& world);
+    // What marks a cloud save as taken over, in the preference store.
+    static void TakeOverCloudSave(engine::World& world);
 };
 
 }  // namespace game

@@ -38,6 +38,8 @@ void MainMenuController::SetShouldStartNewGame(engine::World& world, bool value)
     world.Shared<MainMenuShared>().shouldStartNewGame = value;
 }
 
+bool MainMenuController::HasLookedForSave(engine::World& world) { return world.Shared<MainMenuShared>().lookedForSave; }
+
 void MainMenuController::FadeCanvas(engine::Canvas* canvas, float alpha, float duration, bool realTime) {
     if (!canvas) return;
     std::vector<engine::Visual*> graphics;
@@ -93,6 +95,7 @@ engine::Routine MainMenuController::MainMenuRoutine() {
 
     wait = Until(start, DecideAt);
     co_await engine::Seconds(wait);
+    GetWorld().Shared<MainMenuShared>().lookedForSave = true;
     if (!AutoSave::HasSavedGame(GetWorld())) {
         OpenMenuPanel();
         co_return;

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class World;
 class AnimationPlayer;
 class AudioSource;
 class Canvas;
@@ -14,9 +15,12 @@ struct AudioClip;
 
 namespace game {
 
-// The class-level flag of the main menu, kept in the world.
+// The class-level flags of the main menu, kept in the world.
 struct MainMenuShared {
     bool shouldStartNewGame = false;
+    // The main menu has looked for a save (at 11.188 s) in this run: a cloud
+    // save that lands later is no longer taken over.
+    bool lookedForSave = false;
 };
 
 // The "MainMenu" scene: the logos and their sounds, the fade-out, then either
@@ -29,6 +33,7 @@ public:
     // While it is set the main menu does not continue a saved game.
     static bool ShouldStartNewGame(engine::World& world);
     static void SetShouldStartNewGame(engine::World& world, bool value);
+    static bool HasLookedForSave(engine::World& world);
 
     // When the steps of the routine fall due, counted from its start.
     static constexpr double AudioAt = 0.5;

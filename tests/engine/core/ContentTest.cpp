@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/World.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 
@@ -167,8 +168,8 @@ TEST(Content, UnknownComponentTypeAndObjectKeys) {
 
 TEST(Content, FolderWithBadJsonOrDuplicateScenesIsRejected) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("brambleon-content-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    testsupport::TempFolder folder("content");
+    const fs::path& dir = folder.Path();
     fs::create_directories(dir / "scenes");
     auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / "scenes" / name) << text; };
     write("a.json", R"({"name":"A","buildIndex":0,"objects":[]})");
@@ -197,7 +198,6 @@ TEST(Content, FolderWithBadJsonOrDuplicateScenesIsRejected) {
     w.LoadContent(dir);
     EXPECT_EQ(w.SceneDefs().size(), 2u);
     EXPECT_EQ(w.FindSceneDef(1)->name, "B");
-    fs::remove_all(dir);
 }
 
 TEST(Content, CheckingAScenePassOrFailRunsNoHookAndLeavesHooksOnAfterwards) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "engine/media/SpriteRenderer.h"
 #include "engine/media/TextResource.h"
 #include "engine/media/VideoPlayer.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 using namespace mediatest;
@@ -21,14 +21,7 @@ namespace {
 // A content folder of its own per test, removed afterwards.
 class MediaManifestTest : public testing::Test {
 protected:
-    MediaManifestTest() {
-        dir = fs::temp_directory_path() /
-              ("brambleon-media-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "assets");
-    }
-    ~MediaManifestTest() override { fs::remove_all(dir); }
+    MediaManifestTest() { fs::create_directories(dir / "assets"); }
 
     void WriteManifest(const std::string& json) { std::ofstream(dir / "assets" / "media.json") << json; }
     std::string ManifestPath() const { return (dir / "assets" / "media.json").string(); }
@@ -46,7 +39,8 @@ protected:
                         Json::parse(R"({"name": "S", "buildIndex": 0, "objects": )" + objects + "}")};
     }
 
-    fs::path dir;
+    testsupport::TempFolder folder{"media"};
+    fs::path dir = folder.Path();
 };
 
 const char* kGoodManifest = R"({

@@ -67,6 +67,43 @@ TEST(WriteFileAtomically, FailureSaysWhyAndLeavesNoTemporary) {
     EXPECT_FALSE(WriteFileAtomically(dir.Path() / "taken", "x"));  // no error wanted
 }
 
+// Written in pieces, the file keeps its old bytes until the commit, and a
+// write that ends any other way leaves the old bytes and no temporary.
+TEST(StagedFile, PiecesShowOnlyOnCommitAndAnAbandonedWriteLeavesNothing) {
+    TempFolder dir;
+    const fs::path file = dir.Path() / "download.bin";
+    WritePlain(file, "old");
+    for (const char* ending : {"discard", "scope", "commit"}) {
+        SCOPED_TRACE(ending);
+        {
+            StagedFile staged(file);
+            std::string error;
+            ASSERT_TRUE(staged.Begin(&error)) << error;
+            ASSERT_TRUE(staged.Add("new ", &error)) << error;
+            ASSERT_TRUE(staged.Add(std::string("by\0parts", 8), &error)) << error;
+            EXPECT_EQ(ReadWholeFile(file), "old");
+            EXPECT_EQ(Listing(dir.Path()).size(), 2u) << "the temporary beside it";
+            const std::string how = ending;
+            if (how == "discard") staged.Discard();
+            if (how == "commit") {
+                ASSERT_TRUE(staged.Commit(&error)) << error;
+            }
+            EXPECT_EQ(staged.Open(), how == "scope");
+        }
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"download.bin"});
+        EXPECT_EQ(ReadWholeFile(file), std::string(ending) == "commit" ? std::string("new by\0parts", 12) : "old");
+    }
+
+    // Nothing to write to: before Begin, after Commit, or a folder that is gone.
+    StagedFile idle(file);
+    std::string error;
+    EXPECT_FALSE(idle.Add("x", &error));
+    EXPECT_FALSE(idle.Commit(&error));
+    StagedFile lost(dir.Path() / "gone" / "x.bin");
+    EXPECT_FALSE(lost.Begin(&error));
+    EXPECT_NE(error.find("gone"), std::string::npos) << error;
+}
+
 TEST(ReadWholeFile, TellsEmptyFromAbsentAndRefusesFolders) {
     TempFolder dir;
     WritePlain(dir.Path() / "empty", "");

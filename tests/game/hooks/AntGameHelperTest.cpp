@@ -29,6 +29,13 @@ using platformtest::GameOptions;
 
 HandlerArg ArgOf(std::optional<int> arg) { return arg ? HandlerArg::Int(*arg) : HandlerArg{}; }
 
+// Hooks whose targets come with any first scene (the platform adapters, the
+// framework's cursor, the native services) need no more content than that.
+GameOptions Small(GameOptions o = {}) {
+    o.content = platformtest::SmallContent();
+    return o;
+}
+
 // The way a scripted sequence reaches a hook: by name, on the scene's hook object.
 bool CallHook(engine::World& w, const std::string& hook, std::optional<int> arg = {}) {
     w.MakeCurrent();
@@ -83,7 +90,7 @@ TEST(AntGameHelperHooks, EachAchievementHookMovesOnlyItsOwnValue) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.hook);
-        Game g;
+        Game g(Small());
         g.LaunchWithStats();
         std::map<std::string, int> expected = Achievements(g.Steam());
         expected[row.value] = row.afterTwoCalls;
@@ -118,7 +125,7 @@ TEST(AntGameHelperHooks, MusicHooksFadeTheManagersMusicOutAndBackIn) {
 }
 
 TEST(AntGameHelperHooks, CutsceneCursorHooksHideTheWaitCursorAndGiveItTheWalkCursorsSize) {
-    Game g;
+    Game g(Small());
     g.Launch();
     adventure::Cursor& cursor = adventure::Framework::Of(*g.world).GetCursor();
     cursor.SetWalkCursorSize(48);
@@ -265,7 +272,7 @@ TEST(AntGameHelperReview, ActivationPlaceCloudImportAndPlatformDecideWhatAsks) {
             SCOPED_TRACE(testing::Message() << "place " << gate.place << (gate.fromCloud ? ", cloud" : ", local")
                                             << ", platform " << static_cast<int>(platform.platform)
                                             << ", ShouldShowRateUs " << platform.shouldShowRateUs);
-            Game g(GameOptions{.platform = platform.platform});
+            Game g(Small({.platform = platform.platform}));
             g.Launch();
             engine::PreferenceStore& prefs = g.world->Prefs();
             if (gate.fromCloud) prefs.SetInt("IsLoadedFromCloud", 1);
@@ -290,7 +297,7 @@ TEST(AntGameHelperReview, ActivationPlaceCloudImportAndPlatformDecideWhatAsks) {
 }
 
 TEST(AntGameHelperReview, TheAndroidDialogAsksToRateTheGameWithThreeButtons) {
-    Game g(GameOptions{.platform = Platform::Android});
+    Game g(Small({.platform = Platform::Android}));
     g.Launch();
     ASSERT_TRUE(CallHook(*g.world, "ShowReviewDialog", 2));
     std::optional<services::DialogContent> d = g.Svc().dialogs.OpenDialog();
@@ -316,8 +323,7 @@ TEST(AntGameHelperReview, OnlyOkEndsThePromptAndOpensTheStorePage) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.log);
-        Game g(GameOptions{.platform = Platform::Android,
-                           .servicesFile = R"({"storePageLink": ")" + link + R"("})"});
+        Game g(Small({.platform = Platform::Android, .servicesFile = R"({"storePageLink": ")" + link + R"("})"}));
         g.Launch();
         ASSERT_TRUE(CallHook(*g.world, "ShowReviewDialog", 2));
         g.Mark();

@@ -18,12 +18,18 @@ using game::DialogInterface;
 using platformtest::Game;
 using platformtest::GameOptions;
 
+// The platform adapters come with the first scene of any content.
+GameOptions Small(GameOptions o = {}) {
+    o.content = platformtest::SmallContent();
+    return o;
+}
+
 // ---------------------------------------------------------------- alert dialog
 
 TEST(NativeAndroidAlert, ShownOnlyOnAndroid) {
     for (Platform p : {Platform::Desktop, Platform::IPhone, Platform::Android}) {
         SCOPED_TRACE(static_cast<int>(p));
-        Game g(GameOptions{.platform = p});
+        Game g(Small({.platform = p}));
         g.Launch();
         bool called = false;
         AndroidNativeFunctions::ShowAlert(*g.world, "Message", "Title", "OK", "No", "Later",
@@ -52,7 +58,7 @@ TEST(NativeAndroidAlert, ButtonsFollowTheLabelsGiven) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
-        Game g(GameOptions{.platform = Platform::Android});
+        Game g(Small({.platform = Platform::Android}));
         g.Launch();
         AndroidNativeFunctions::ShowAlert(*g.world, "Please tell us", row.title, row.positive, row.negative,
                                           row.neutral, [](DialogInterface) {});
@@ -65,7 +71,7 @@ TEST(NativeAndroidAlert, ButtonsFollowTheLabelsGiven) {
 }
 
 TEST(NativeAndroidAlert, OnlyAButtonClosesItAndItsAnswerArrivesOnTheFrame) {
-    Game g(GameOptions{.platform = Platform::Android});
+    Game g(Small({.platform = Platform::Android}));
     g.Launch();
     std::vector<DialogInterface> answers;
     AndroidNativeFunctions::ShowAlert(*g.world, "Message", "Title", "OK", "No", "",
@@ -89,7 +95,7 @@ TEST(NativeAndroidAlert, OnlyAButtonClosesItAndItsAnswerArrivesOnTheFrame) {
 }
 
 TEST(NativeAndroidAlert, ListenerPassesKnownButtonsAndContainsAFailingResponse) {
-    Game g(GameOptions{.platform = Platform::Android});
+    Game g(Small({.platform = Platform::Android}));
     g.Launch();
     std::vector<DialogInterface> got;
     AndroidNativeFunctions::ShowAlertListener listener(*g.world, [&](DialogInterface b) { got.push_back(b); });
@@ -122,7 +128,7 @@ TEST(NativeStoragePermission, RequestedOnlyOnAndroidNamingApi23) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.os);
-        Game g(GameOptions{.platform = row.platform, .os = row.os});
+        Game g(Small({.platform = row.platform, .os = row.os}));
         g.Launch();
         g.Frames(1);
         EXPECT_EQ(g.Errors(std::string("Operating System: ") + row.os), 1);
@@ -149,7 +155,7 @@ TEST(NativeStoragePermission, OutcomesAreOnlyLogged) {
 }
 
 TEST(NativeStoragePermission, NotAskedAgainOnceGranted) {
-    Game g(GameOptions{.platform = Platform::Android, .os = "Android OS 6.0 / API-23"});
+    Game g(Small({.platform = Platform::Android, .os = "Android OS 6.0 / API-23"}));
     g.Launch();
     g.Frames(1);
     ASSERT_TRUE(g.Svc().permissions.IsGranted(game::AndroidPermissionsCheck::STORAGE_PERMISSION));
@@ -165,7 +171,7 @@ TEST(NativeStoragePermission, NotAskedAgainOnceGranted) {
 TEST(NativeStoreReview, RequestedOnlyOnIos) {
     for (Platform p : {Platform::Desktop, Platform::Android, Platform::IPhone}) {
         SCOPED_TRACE(static_cast<int>(p));
-        Game g(GameOptions{.platform = p});
+        Game g(Small({.platform = p}));
         g.Launch();
         game::NativeReviewRequest::RequestReview(*g.world);
         EXPECT_EQ(g.TraceCount("review requested"), p == Platform::IPhone ? 1 : 0);
@@ -173,7 +179,7 @@ TEST(NativeStoreReview, RequestedOnlyOnIos) {
 }
 
 TEST(NativeAppActivation, AtCreationAndOnEveryReturnToTheForeground) {
-    Game g;
+    Game g(Small());
     g.Launch();
     EXPECT_EQ(g.TraceCount("analytics fb_mobile_activate_app"), 1);
 
@@ -193,7 +199,7 @@ TEST(NativeAppActivation, AtCreationAndOnEveryReturnToTheForeground) {
 }
 
 TEST(NativeAppActivation, WaitsForTheProviderWhenItIsNotReady) {
-    Game g;
+    Game g(Small());
     ASSERT_FALSE(g.Svc().analytics.IsInitialised());
     engine::World& w = *g.world;
     w.CreateObject("Early").Attach<game::FacebookManager>();
@@ -204,7 +210,7 @@ TEST(NativeAppActivation, WaitsForTheProviderWhenItIsNotReady) {
 }
 
 TEST(NativeOpenLink, AllowedLinksOpenAndOthersAreRefusedWithoutBeingWritten) {
-    Game g;
+    Game g(Small());
     g.Launch();
     struct Row {
         const char* url;
@@ -229,12 +235,12 @@ TEST(NativeOpenLink, AllowedLinksOpenAndOthersAreRefusedWithoutBeingWritten) {
 
 TEST(NativeOpenLink, StorePageComesFromTheInstallationsSettings) {
     {
-        Game g(GameOptions{.servicesFile = R"({"storePageLink": "market://details?id=example.brambleon"})"});
+        Game g(Small({.servicesFile = R"({"storePageLink": "market://details?id=example.brambleon"})"}));
         g.Launch();
         EXPECT_TRUE(game::OpenStorePage(*g.world));
         EXPECT_EQ(g.TraceCount("link market://details?id=example.brambleon"), 1);
     }
-    Game unset;
+    Game unset(Small());
     unset.Launch();
     EXPECT_FALSE(game::OpenStorePage(*unset.world));
     EXPECT_EQ(unset.TraceStarting("link "), 0);

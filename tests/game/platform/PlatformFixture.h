@@ -24,8 +24,34 @@ struct GameOptions {
     std::string servicesFile = {};  // the installation's service settings, when given
 };
 
-// The whole game with the bundled content and its own data folder, launched
-// into the start-up scene; the platform objects are made by its first frame.
+// A content folder with only what the platform adapters and the hooks need:
+// a platform manifest (the bundled one unless given) and two bare scenes,
+// "Start" at build position 0 and "Next". The platform objects and the hook
+// object come with the first scene of any content, so rules of theirs need
+// neither the main menu nor its seconds of logos.
+inline void WriteSmallContent(const std::filesystem::path& dir, const std::string& platformManifest = {}) {
+    std::filesystem::create_directories(dir / "assets");
+    std::filesystem::create_directories(dir / "scenes");
+    if (platformManifest.empty())
+        std::filesystem::copy_file(std::filesystem::path(BRAMBLEON_CONTENT_DIR) / "assets" / "platform.json",
+                                   dir / "assets" / "platform.json");
+    else
+        testsupport::WritePlain(dir / "assets" / "platform.json", platformManifest);
+    testsupport::WritePlain(dir / "scenes" / "start.json", R"({"name": "Start", "buildIndex": 0, "objects": []})");
+    testsupport::WritePlain(dir / "scenes" / "next.json", R"({"name": "Next", "buildIndex": 1, "objects": []})");
+}
+
+// The small content with the bundled manifest, written once per test run.
+inline const std::filesystem::path& SmallContent() {
+    static testsupport::TempFolder folder("platform-small");
+    static const bool written = (WriteSmallContent(folder.Path()), true);
+    (void)written;
+    return folder.Path();
+}
+
+// The game with its own data folder, on the bundled content unless told
+// otherwise, launched into the start-up scene; the platform objects are made
+// by its first frame.
 class Game {
 public:
     explicit Game(GameOptions o = {}) {

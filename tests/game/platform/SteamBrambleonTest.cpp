@@ -20,10 +20,16 @@ using services::StatsResult;
 
 size_t Index(Achievement a) { return static_cast<size_t>(a); }
 
+// The adapter's rules need no more of the game than its platform manifest.
+GameOptions Small(GameOptions o = {}) {
+    o.content = platformtest::SmallContent();
+    return o;
+}
+
 // ---------------------------------------------------------------- the exchange
 
 TEST(SteamStatsExchange, RequestedAtStartReceivedNextFrameWithTheServiceTexts) {
-    Game g;
+    Game g(Small());
     g.Launch();
     SteamBrambleon& s = g.Steam();
     EXPECT_EQ(g.TraceCount("stats requested"), 1);
@@ -43,7 +49,7 @@ TEST(SteamStatsExchange, RequestedAtStartReceivedNextFrameWithTheServiceTexts) {
 }
 
 TEST(SteamStatsExchange, RefusedRequestIsIssuedAgainEveryFrame) {
-    Game g;
+    Game g(Small());
     g.Faults([](auto& f) { f.refuseRequest = true; });
     g.Launch();
     g.Frames(3);
@@ -57,7 +63,7 @@ TEST(SteamStatsExchange, RefusedRequestIsIssuedAgainEveryFrame) {
 }
 
 TEST(SteamStatsExchange, FailedRequestIsLoggedOnceAndNothingFollows) {
-    Game g;
+    Game g(Small());
     g.Faults([](auto& f) { f.receivedResult = StatsResult::NoConnection; });
     g.Launch();
     g.Steam().AddCoward(3);
@@ -71,7 +77,7 @@ TEST(SteamStatsExchange, FailedRequestIsLoggedOnceAndNothingFollows) {
 }
 
 TEST(SteamStatsExchange, CallbacksForAnotherGameChangeNothing) {
-    Game g;
+    Game g(Small());
     platformtest::SeedStats(g, [](auto& st) { st.SetStat("TotalBullyCount", int32_t{4}); });
     g.Faults([](auto& f) { f.callbackGameId = 999; });
     g.Launch();
@@ -91,7 +97,7 @@ TEST(SteamStatsExchange, CallbacksForAnotherGameChangeNothing) {
 }
 
 TEST(SteamStatsExchange, ValuesCountedBeforeTheStatsArriveAreReplacedByTheService) {
-    Game g;
+    Game g(Small());
     platformtest::SeedStats(g, [](auto& st) {
         st.SetStat("TotalCowardCount", int32_t{1});
         st.SetStat("IsSneaky", int32_t{2});  // only an exact 1 is a set flag
@@ -121,7 +127,7 @@ TEST(SteamStatsExchange, ValuesCountedBeforeTheStatsArriveAreReplacedByTheServic
 // ---------------------------------------------------------------- storing
 
 TEST(SteamStatsStore, RefusedStoreIsRetriedEveryFrameUntilItGoesThrough) {
-    Game g;
+    Game g(Small());
     g.LaunchWithStats();
     g.Faults([](auto& f) { f.refuseStore = true; });
     g.Mark();
@@ -148,7 +154,7 @@ TEST(SteamStatsStore, ResultOfTheStoreIsLogged) {
     for (const Row& row : {Row{StatsResult::OK, "StoreStats - success"}, Row{StatsResult::Fail, "StoreStats - failed, Fail"},
                            Row{StatsResult::NoConnection, "StoreStats - failed, NoConnection"}}) {
         SCOPED_TRACE(row.line);
-        Game g;
+        Game g(Small());
         g.LaunchWithStats();
         g.Faults([&](auto& f) { f.storedResult = row.result; });
         g.Mark();
@@ -160,7 +166,7 @@ TEST(SteamStatsStore, ResultOfTheStoreIsLogged) {
 }
 
 TEST(SteamStatsStore, InvalidValuesReloadEveryValueFromTheService) {
-    Game g;
+    Game g(Small());
     g.LaunchWithStats();
     SteamBrambleon& s = g.Steam();
     s.AddCoward(1);
@@ -202,7 +208,7 @@ TEST(SteamUnlockRules, CountersUnlockAtTheirThresholdInTheNextFrame) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.api);
-        Game g;
+        Game g(Small());
         g.LaunchWithStats();
         SteamBrambleon& s = g.Steam();
         for (int i = 1; i < row.threshold; ++i) (s.*row.add)(1);
@@ -238,7 +244,7 @@ TEST(SteamUnlockRules, FlagsUnlockInTheNextFrameAndStoreTheirStatAsOne) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.api);
-        Game g;
+        Game g(Small());
         g.LaunchWithStats();
         SteamBrambleon& s = g.Steam();
         (s.*row.unlock)(true);
@@ -254,7 +260,7 @@ TEST(SteamUnlockRules, FlagsUnlockInTheNextFrameAndStoreTheirStatAsOne) {
 }
 
 TEST(SteamUnlockRules, AnAchievementAlreadyAchievedIsNeverUnlockedAgain) {
-    Game g;
+    Game g(Small());
     platformtest::SeedStats(g, [](auto& st) { st.SetAchievement("coward"); });
     g.LaunchWithStats();
     SteamBrambleon& s = g.Steam();
@@ -276,7 +282,7 @@ TEST(SteamUnlockRules, AnAchievementAlreadyAchievedIsNeverUnlockedAgain) {
 // ---------------------------------------------------------------- play time
 
 TEST(SteamPlayTime, OneMinuteEverySixtySecondsAndSluggishAtOneHundredFifty) {
-    Game g;
+    Game g(Small());
     g.LaunchWithStats();
     SteamBrambleon& s = g.Steam();
     s.AddSluggish(148);
@@ -294,7 +300,7 @@ TEST(SteamPlayTime, OneMinuteEverySixtySecondsAndSluggishAtOneHundredFifty) {
 // ---------------------------------------------------------------- without the service
 
 TEST(SteamWithoutTheService, CountersCountAndNothingIsRequestedOrStored) {
-    Game g(GameOptions{.stats = false});
+    Game g(Small({.stats = false}));
     g.Launch();
     SteamBrambleon& s = g.Steam();
     s.AddBully(1);
@@ -329,7 +335,7 @@ TEST(SteamWithoutTheService, AWorldWithNoServicesAtAll) {
 }
 
 TEST(SteamWithoutTheService, ServiceComingUpLaterIsSetUpAsAtStart) {
-    Game g(GameOptions{.stats = false});
+    Game g(Small({.stats = false}));
     g.Launch();
     g.Steam().AddCoward(3);
     g.Frames(2);
@@ -346,12 +352,13 @@ TEST(SteamWithoutTheService, ServiceComingUpLaterIsSetUpAsAtStart) {
 // ---------------------------------------------------------------- instance, reset, log lines
 
 TEST(SteamInstance, LastCreatedOneOfThisWorldAndGoneWithIt) {
-    Game g;
+    Game g(Small());
     g.LaunchWithStats();
     SteamBrambleon* made = &g.Steam();
     made->AddBully(2);
-    g.Seconds(1.5);  // the start-up routine changes to the main menu
-    ASSERT_EQ(g.world->ActiveSceneName(), "MainMenu");
+    ASSERT_TRUE(g.world->LoadScene("Next"));
+    g.Frames(1);
+    ASSERT_EQ(g.world->ActiveSceneName(), "Next");
     EXPECT_EQ(SteamBrambleon::Instance(*g.world), made) << "the platform object did not outlive the scene";
     EXPECT_EQ(made->m_nTotalBullyCount, 2);
     EXPECT_EQ(g.world->FindAll<SteamBrambleon>(true).size(), 1u);
@@ -362,7 +369,7 @@ TEST(SteamInstance, LastCreatedOneOfThisWorldAndGoneWithIt) {
     g.world->Destroy(other);
     EXPECT_EQ(SteamBrambleon::Instance(*g.world), nullptr);
 
-    Game fresh;
+    Game fresh(Small());
     EXPECT_EQ(SteamBrambleon::Instance(*fresh.world), nullptr);
 }
 
@@ -374,7 +381,7 @@ TEST(SteamTestAchievement, LeftShiftAndRResetEverythingOnlyInTheEditor) {
     };
     for (const Row& row : {Row{true, true, true}, Row{false, true, false}, Row{true, false, false}}) {
         SCOPED_TRACE(::testing::Message() << "editor " << row.editor << " shift " << row.shift);
-        Game g(GameOptions{.editor = row.editor});
+        Game g(Small({.editor = row.editor}));
         g.LaunchWithStats();
         SteamBrambleon& s = g.Steam();
         s.AddCoward(3);
@@ -396,7 +403,7 @@ TEST(SteamTestAchievement, LeftShiftAndRResetEverythingOnlyInTheEditor) {
 }
 
 TEST(SteamLogLines, AchievementStoredUnlockedOrProgress) {
-    Game g;
+    Game g(Small());
     g.Launch();
     SteamBrambleon& s = g.Steam();
     g.Mark();
@@ -407,14 +414,13 @@ TEST(SteamLogLines, AchievementStoredUnlockedOrProgress) {
 }
 
 TEST(SteamLogLines, AchievementMissingFromTheServiceWarnsAndKeepsItsTexts) {
-    // The bundled content without its "smart" entry, as if it was never registered.
-    testsupport::TempFolder content("platform-content");
-    std::filesystem::copy(BRAMBLEON_CONTENT_DIR, content.Path(), std::filesystem::copy_options::recursive);
-    const std::filesystem::path manifest = content.Path() / "assets" / "platform.json";
-    nlohmann::json j = nlohmann::json::parse(std::ifstream(manifest));
+    // The bundled manifest without its "smart" entry, as if it was never registered.
+    nlohmann::json j =
+        nlohmann::json::parse(std::ifstream(std::filesystem::path(BRAMBLEON_CONTENT_DIR) / "assets" / "platform.json"));
     auto& list = j["achievements"];
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& e) { return e["api"] == "smart"; }), list.end());
-    testsupport::WritePlain(manifest, j.dump());
+    testsupport::TempFolder content("platform-content");
+    platformtest::WriteSmallContent(content.Path(), j.dump());
 
     Game g(GameOptions{.content = content.Path()});
     g.LaunchWithStats();

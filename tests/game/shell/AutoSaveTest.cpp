@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <sstream>
 
 #include "adventure/SaveSlot.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/shell/AutoSave.h"
 #include "game/shell/CloudSaveFile.h"
 #include "ShellFixture.h"
@@ -31,7 +35,7 @@ TEST(AutoSaveCloud, PrepareFetchedCloudFileWritesItsTableInOrder) {
     EXPECT_TRUE(g.TraceSince(mark, "pref ").empty()) << "nothing without an imported file";
     EXPECT_EQ(goals.inits, 0);
 
-    g.world->Shared<game::AutoSaveShared>().fileLoadedFromCloud->store(true);
+    g.world->Shared<game::AutoSaveShared>().fileLoadedFromCloud = true;
     mark = g.Mark();
     game::AutoSave::PrepareFetchedCloudFile(*g.world);
     std::vector<std::string> want = {"pref IsLoadedFromCloud = 1", "pref IntroWasShowed = 1",
@@ -103,6 +107,69 @@ TEST(AutoSaveCloud, AnImportThatLandsAfterTheDecisionIsNotTakenOver) {
     }
 }
 
+// Reads the preference file on disk, at its place in the frame, the first
+// time a save is in the slot.
+struct DiskLook : engine::Component {
+    static void Describe(engine::TypeBuilder<DiskLook>&) {}
+    void OnFrame() override {
+        const fs::path dir = GetWorld().DataDir();
+        if (seen || !fs::exists(dir / adventure::SaveSlot::FileName)) return;
+        seen = true;
+        engine::PreferenceStore onDisk(dir / engine::PreferenceStore::FileName);
+        onDisk.Load();
+        for (const char* key : {"IsLoadedFromCloud", "IntroWasShowed", "CurrentGoalIndex"})
+            stored.push_back(onDisk.GetInt(key, -1));
+    }
+    bool seen = false;
+    std::vector<int> stored;
+};
+
+// The import is one step: in the frame the save lands, before that frame's
+// own flush, what marks it as taken over is already on disk. A crash at any
+// later moment leaves a save the next start continues.
+TEST(AutoSaveCloud, TheMarksOfAnImportAreOnDiskAsSoonAsTheSaveIsInPlace) {
+    DataDir data;
+    Game g(data.Path(), {}, SignedIn("ant-player"));
+    g.StartIn("MainMenu");
+    g.Step();
+    auto& look = g.world->CreateObject("look").Attach<DiskLook>();
+    for (int i = 0; i < 10 && !look.seen; ++i) g.Step();
+    ASSERT_TRUE(look.seen) << "no save landed";
+    EXPECT_EQ(look.stored, (std::vector<int>{1, 1, 3}));
+    EXPECT_TRUE(game::AutoSave::FileLoadedFromCloud(*g.world));
+}
+
+// Quitting with the import under way, or with its last step handed over to
+// a frame that never comes: the worker joins at once, nothing runs against
+// the gone world, and the slot is left as it was (no save, no marks).
+TEST(AutoSaveCloud, QuittingWithTheImportInFlightEndsCleanly) {
+    for (const bool downloading : {true, false}) {
+        SCOPED_TRACE(downloading ? "download under way" : "its completion waiting for a frame");
+        DataDir data;
+        auto g = std::make_unique<Game>(data.Path(), engine::WorldSettings{}, SignedIn("ant-player"));
+        if (downloading) g->Services().cloud.SetPace({std::chrono::milliseconds(0), 16, std::chrono::seconds(1)});
+        g->StartIn("MainMenu");
+        g->Step(3);  // the scene, the sign-in, the query's answer starting the download
+        ASSERT_EQ(g->Services().cloud.Running(), 1u);
+        if (!downloading) {
+            g->Services().WaitIdle();
+            ASSERT_EQ(g->Services().cloud.Running(), 0u);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        g.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(fs::exists(data.Path() / adventure::SaveSlot::FileName));
+        engine::PreferenceStore prefs(data.Path() / engine::PreferenceStore::FileName);
+        prefs.Load();
+        EXPECT_FALSE(prefs.HasKey("IsLoadedFromCloud"));
+        EXPECT_FALSE(prefs.HasKey("IntroWasShowed"));
+        for (const auto& e : fs::directory_iterator(data.Path())) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "left behind: " << name;
+        }
+    }
+}
+
 TEST(AutoSaveCloud, ADownloadNeverReplacesASaveThatIsAlreadyThere) {
     DataDir data;
     Game g(data.Path());
@@ -120,7 +187,8 @@ TEST(AutoSaveCloud, ADownloadNeverReplacesASaveThatIsAlreadyThere) {
     EXPECT_FALSE(game::AutoSave::FileLoadedFromCloud(*g.world));
     EXPECT_EQ(g.LogCount("Cloud save discarded: a save is already in place"), 1);
     for (auto& e : fs::directory_iterator(data.Path()))
-        EXPECT_TRUE(e.path().filename() == "Brambleon_1_0.save" || e.path().filename() == "preferences.json")
+        EXPECT_TRUE(e.path().filename() == adventure::SaveSlot::FileName ||
+                    e.path().filename() == engine::PreferenceStore::FileName)
             << "left behind: " << e.path();
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "adventure/Framework.h"
@@ -14,31 +12,14 @@
 #include "game/GameWorld.h"
 #include "game/shell/PausePanel.h"
 #include "services/Services.h"
+#include "support/TempFolder.h"
 
 namespace shelltest {
 
 namespace fs = std::filesystem;
 
 // A data folder of the test's own, gone afterwards.
-class DataDir {
-public:
-    DataDir() {
-        static std::atomic<int> n{0};
-        path_ = fs::temp_directory_path() /
-                ("shell-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~DataDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using DataDir = testsupport::TempFolder;
 
 // The whole game on the bundled content, stepped the way the runner steps it
 // (cloud work handed over before each frame).
@@ -53,7 +34,7 @@ public:
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            Services().cloud.WaitIdle();
+            Services().WaitIdle();
             world->Step();
         }
     }
