@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, or says exactly which are missing.
+# `deps.sh fuzz` (or `deps.sh clang`) also wants clang and the libFuzzer and
+# sanitizer runtimes that come with it.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev nlohmann-json3-dev)
+case "${1:-}" in
+  fuzz | clang) packages+=(clang libclang-rt-14-dev) ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

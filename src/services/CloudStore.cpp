@@ -284,14 +284,14 @@ std::string LocalCloudStore::AddressOf(const std::string& fileName) { return std
 bool LocalCloudStore::FindFirst(const std::string& className, const std::string& field, const std::string& value,
                                 QueryDone done) {
     auto [dir, pace] = impl_->Snapshot();
-    return impl_->Start([dir, pace, className, field, value, done = std::move(done)](Impl& m) mutable {
+    return impl_->Start([dir = dir, pace = pace, className, field, value, done = std::move(done)](Impl& m) mutable {
         m.RunQuery(dir, pace, className, field, value, std::move(done));
     });
 }
 
 bool LocalCloudStore::Download(const CloudFile& file, const fs::path& destination, DownloadDone done) {
     auto [dir, pace] = impl_->Snapshot();
-    return impl_->Start([dir, pace, file, destination, done = std::move(done)](Impl& m) mutable {
+    return impl_->Start([dir = dir, pace = pace, file, destination, done = std::move(done)](Impl& m) mutable {
         m.RunDownload(dir, pace, file, destination, std::move(done));
     });
 }

@@ -53,7 +53,7 @@ protected:
     // For InstanceRule::LastCreated, from the component's OnCreate.
     void ClaimInstance() {
         static_assert(Rule == InstanceRule::LastCreated, "only a last-created instance is claimed");
-        GetWorld().Shared<SingletonSlot<T>>().instance = static_cast<T*>(this);
+        this->GetWorld().template Shared<SingletonSlot<T>>().instance = static_cast<T*>(this);
     }
 
 private:

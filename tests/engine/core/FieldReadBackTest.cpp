@@ -87,8 +87,10 @@ struct ReadBack : ::testing::Test {
                             "card":"Wall/Pin","onPress":{"target":"Wall","handler":"Nothing"}}]}]})")});
         w.LoadScene("S");
         w.Step();
-        for (auto& c : w.FindObject("Wall")->Components())
-            if (typeid(*c) == typeid(Board)) board = static_cast<Board*>(c.get());
+        for (auto& c : w.FindObject("Wall")->Components()) {
+            Component& one = *c;
+            if (typeid(one) == typeid(Board)) board = static_cast<Board*>(&one);
+        }
         ASSERT_NE(board, nullptr);
     }
 
