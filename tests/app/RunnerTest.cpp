@@ -110,6 +110,7 @@ TEST(Runner, PlayerAndAnimationExpectationsSayWhatTheyFound) {
         {"expect player walk AntRun", "walk name is \"AntWalkC\""},
         {"expect player idle \"\"", "idle name is \"AntIdle\""},
         {"expect player moving", "the player character is standing"},
+        {"expect player facing Right unlocked", "the player character faces Left, unlocked"},
         {"expect animation Ant AntRun", "the state is AntIdle"},
         {"expect animation Nobody AntIdle", "no object named Nobody"},
     };

@@ -17,6 +17,12 @@ std::optional<std::string> CheckPlayer(engine::World& world, const Line& l) {
         if (moving == (l.name == "moving")) return std::nullopt;
         return moving ? "the player character is moving" : "the player character is standing";
     }
+    if (l.name == "facing") {
+        const std::string way = p->SpriteFacing() == adventure::Facing::Left ? "Left" : "Right";
+        const bool locked = p->IsSpriteFacingLocked();
+        if (way == l.text && locked == l.flag) return std::nullopt;
+        return "the player character faces " + way + (locked ? ", locked" : ", unlocked");
+    }
     const std::string& found = l.name == "walk" ? p->WalkName() : l.name == "run" ? p->RunName() : p->IdleName();
     if (found == l.text) return std::nullopt;
     return l.name + " name is " + engine::Trace::Quote(found);

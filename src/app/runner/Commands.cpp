@@ -795,11 +795,22 @@ const Command kCommands[] = {
          if (on != l.flag) r.Fail(on ? "the framework is on" : "the framework is off");
      }},
     // The player character: a name it plays by ("" for an empty one), or whether it walks a path.
-    {"expect player", "walk|run|idle NAME | moving|standing", 1, 2, true, Op::ExpectPlayer,
+    // Or the way its sprite faces, and whether that is locked.
+    {"expect player", "walk|run|idle NAME | moving|standing | facing Left|Right locked|unlocked", 1, 3, true,
+     Op::ExpectPlayer,
      [](const Args& a, Line& l) {
-         const bool named = a.Is(0, "walk") || a.Is(0, "run") || a.Is(0, "idle");
-         if (!named && !a.Is(0, "moving") && !a.Is(0, "standing")) a.Needs("walk, run, idle, moving or standing", 0);
          l.name = a.At(0).text;
+         if (a.Is(0, "facing")) {
+             if (a.Count() != 3) Fail("'expect player facing' needs a way and locked or unlocked");
+             if (!a.Is(1, "Left") && !a.Is(1, "Right")) a.Needs("Left or Right", 1);
+             l.text = a.At(1).text;
+             l.flag = a.Flag(2, "locked", "unlocked");
+             return;
+         }
+         if (a.Count() > 2) Fail("'expect player' " + l.name + " takes at most one word after it");
+         const bool named = a.Is(0, "walk") || a.Is(0, "run") || a.Is(0, "idle");
+         if (!named && !a.Is(0, "moving") && !a.Is(0, "standing"))
+             a.Needs("walk, run, idle, moving, standing or facing", 0);
          if (named && a.Count() < 2) Fail("'expect player' " + l.name + " needs a name (\"\" for an empty one)");
          if (!named && a.Count() > 1) Fail("'expect player' " + l.name + " takes nothing after it, got " + Q(a.At(1).raw));
          if (named) l.text = a.Text(1);

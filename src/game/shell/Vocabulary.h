@@ -22,6 +22,10 @@ inline constexpr const char* TutorialWasShowed = "TutorialWasShowed";
 inline constexpr const char* HasActiveGoal = "HasActiveGoal";
 inline constexpr const char* CurrentGoalIndex = "CurrentGoalIndex";
 inline constexpr const char* IsLoadedFromCloud = "IsLoadedFromCloud";
+// A character sound's volume at the last save: prefix + frame name (float), and
+// prefix + frame name + suffix (1 once a volume was stored).
+inline constexpr const char* CharacterSound = "CharacterSound";
+inline constexpr const char* CharacterSoundSaved = "Saved";
 }  // namespace keys
 
 namespace globals {
