@@ -255,6 +255,10 @@ void AntHintsManager::ApplyTimingRule() {
     const int64_t now = world.Now().ToSeconds();
     const int64_t wait = static_cast<int64_t>(std::llround(static_cast<double>(timeBeforeNextHint) * 60.0));
     const int64_t at = HintWillBeAvailableAt(world);
+    if (world.Prefs().HasKey(AvailableAtKey) && at == 0 &&
+        !engine::DateTime::ParseIso(world.Prefs().GetString(AvailableAtKey, "")))
+        GetLog().Warning(std::string(AvailableAtKey) + " \"" + world.Prefs().GetString(AvailableAtKey, "") +
+                         "\" does not read back as a date; taken as long past");
     if (now > at) {
         SetHintWillBeAvailableAt(world, now + wait);
         SetShouldShowNextHint(world, true);
