@@ -316,6 +316,8 @@ engine::Routine AntHintsManager::ShowHintCoroutine() {
 
         HideDisplay();
         HintBook& book = Book(world);
+        // The list on offer is the last manager's to rebuild it; ours again if not.
+        if (!book.availableHints.empty() && book.availableHints.front().manager != serial_) InitAvailableHint();
         if (book.availableHints.empty()) {
             Warn("no hint is left on offer: nothing is shown");
             book.canShowHint = true;
@@ -362,6 +364,7 @@ engine::Routine AntHintsManager::ShowHintCoroutine() {
 void AntHintsManager::RemoveHint(int index) {
     engine::World& world = GetWorld();
     HintBook& book = Book(world);
+    if (!book.availableHints.empty() && book.availableHints.front().manager != serial_) InitAvailableHint();
     char n[16];
     std::snprintf(n, sizeof n, "%02d", index);
     bool found = false;
