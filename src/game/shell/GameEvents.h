@@ -110,6 +110,9 @@ struct GameEvents {
     // An autosave is about to be taken after a goal presentation; the hint
     // manager writes its solved hints first, so they go with the save.
     GameEvent<> savingSoon;
+    // The ant's thought bubble or speech picture is about to show something;
+    // the hint on screen goes (one expression at a time).
+    GameEvent<> thoughtOrSpeechStarting;
 
     // A video cutscene starts (true) or ends (false); the goals panel closes
     // its list, the touch controls put the inventory bar away. Also known as
