@@ -3,27 +3,8 @@
 // frame in steady state.
 #include <benchmark/benchmark.h>
 
-// The allocation counter replaces the global allocator; GCC cannot see that
-// new and delete below are a matched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "engine/core/World.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,14 +50,14 @@ struct Scene {
 void Report(benchmark::State& state, uint64_t allocBefore, double perFrameUnits, const char* unitName) {
     double frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - allocBefore) / frames);
+        benchmark::Counter(static_cast<double>(AllocationCount() - allocBefore) / frames);
     state.counters[unitName] = benchmark::Counter(frames * perFrameUnits, benchmark::Counter::kIsRate |
                                                                                benchmark::Counter::kInvert);
 }
 
 void BM_FrameComponentUpdates(benchmark::State& state) {
     Scene s(1000, 0, 0);
-    uint64_t before = g_allocations.load();
+    uint64_t before = AllocationCount();
     for (auto _ : state) s.world.Step();
     Report(state, before, 1000, "s/update");
 }
@@ -85,7 +66,7 @@ BENCHMARK(BM_FrameComponentUpdates);
 void BM_FrameRoutineResumes(benchmark::State& state) {
     // A timer wait shorter than a frame: every routine is due every frame.
     Scene s(0, 1000, 0.001);
-    uint64_t before = g_allocations.load();
+    uint64_t before = AllocationCount();
     for (auto _ : state) s.world.Step();
     Report(state, before, 1000, "s/resume");
 }
@@ -94,7 +75,7 @@ BENCHMARK(BM_FrameRoutineResumes);
 void BM_FrameBusyScene(benchmark::State& state) {
     // 1,000 components and 1,000 routines on quarter-second timers.
     Scene s(1000, 1000, 0.25);
-    uint64_t before = g_allocations.load();
+    uint64_t before = AllocationCount();
     for (auto _ : state) s.world.Step();
     Report(state, before, 1, "s/frame");
 }

@@ -8,7 +8,8 @@ namespace adventure {
 void Cursor::SetCustomPicture(const std::string& picture) {
     if (picture == customPicture_) return;
     customPicture_ = picture;
-    world_.GetTrace().Add("cursor custom " + (picture.empty() ? std::string("none") : picture));
+    if (world_.GetTrace().Enabled())
+        world_.GetTrace().Add("cursor custom " + (picture.empty() ? std::string("none") : picture));
 }
 
 Cursor::Shown Cursor::Current() const {

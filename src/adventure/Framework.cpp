@@ -46,7 +46,7 @@ void Framework::SetGameState(GameState s) {
     }
     if (s == state_) return;
     state_ = s;
-    world_.GetTrace().Add(std::string("gamestate ") + GameStateName(s));
+    if (world_.GetTrace().Enabled()) world_.GetTrace().Add(std::string("gamestate ") + GameStateName(s));
 }
 
 void Framework::HoldCutscene() {
@@ -327,7 +327,7 @@ Hotspot* Framework::FindHotspot(const std::string& name) const {
 
 Hotspot* Framework::HotspotAt(engine::Vec2 p) const {
     Hotspot* best = nullptr;
-    for (auto* h : world_.FindAll<Hotspot>()) {
+    for (Hotspot* h : world_.ActiveComponents<Hotspot>()) {
         if (!h->Enabled() || !h->Contains(p)) continue;
         // Later in the scene draws on top, so it wins a tie.
         if (!best || h->Priority() >= best->Priority()) best = h;
@@ -342,13 +342,13 @@ void Framework::NotifyPressedObjects() {
     if (PointerOverUi(screen)) return;
     const engine::Vec2 p = ScreenToWorld(screen).XY();
     std::vector<engine::Ref<engine::Component>> listeners;
-    for (Hotspot* h : world_.FindAll<Hotspot>())
+    for (Hotspot* h : world_.ActiveComponents<Hotspot>())
         if (h->Enabled() && h->AreaContains(p))
             for (const auto& c : h->GetObject().Components())
-                if (!c->IsDestroyed() && dynamic_cast<ObjectPressListener*>(c.get())) listeners.emplace_back(c.get());
+                if (!c->IsDestroyed() && c->As<ObjectPressListener>()) listeners.emplace_back(c.get());
     // Collected first: a listener may change the scene's hotspots.
     for (auto& ref : listeners)
-        if (engine::Component* c = ref.Get()) dynamic_cast<ObjectPressListener*>(c)->OnObjectPressed();
+        if (engine::Component* c = ref.Get()) c->As<ObjectPressListener>()->OnObjectPressed();
 }
 
 bool Framework::ChooseHotspot(Hotspot& hotspot, int button) {
@@ -394,12 +394,10 @@ Menu* Framework::FindMenu(const std::string& name) const {
 }
 
 bool Framework::IsPointerOverMenu(engine::Vec2 screen) const {
-    for (auto* m : world_.FindAll<Menu>()) {
+    for (Menu* m : world_.ActiveComponents<Menu>()) {
         if (!m->IsVisible()) continue;
-        std::vector<MenuElement*> elements;
-        m->GetObject().CollectInTree(elements);
-        for (auto* e : elements)
-            if (e->ContainsScreenPoint(screen)) return true;
+        for (MenuElement* e : world_.ActiveComponents<MenuElement>())
+            if (e->GetObject().IsUnder(m->GetObject()) && e->ContainsScreenPoint(screen)) return true;
     }
     return false;
 }

@@ -21,7 +21,7 @@ uint64_t FrameworkDriver::Run(const Sequence& sequence) {
     const uint64_t id = ++nextId_;
     // Recorded before it starts: a sequence without waits ends inside StartRoutine.
     runs_.push_back({id, &sequence, {}});
-    GetWorld().GetTrace().Add("sequence " + sequence.name);
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("sequence " + sequence.name);
     if (sequence.blocking) fw.HoldCutscene();
     engine::RoutineHandle h = StartRoutine(Top(id, &sequence));
     for (auto& r : runs_)

@@ -17,12 +17,12 @@ constexpr float DragThreshold = 12;  // pixels the pointer moves, held, before a
 
 // The carried item in a slot under the point, over every visible menu's box.
 int InventoryItemAt(engine::World& w, engine::Vec2 screen) {
-    for (auto* m : w.FindAll<Menu>()) {
+    for (Menu* m : w.ActiveComponents<Menu>()) {
         if (!m->IsVisible()) continue;
-        std::vector<InventoryBox*> boxes;
-        m->GetObject().CollectInTree(boxes);
-        for (auto* b : boxes)
-            if (int id = b->ItemAt(screen); id >= 0) return id;
+        // The boxes below the menu, in hierarchy order: the live list's, kept to its subtree.
+        for (InventoryBox* b : w.ActiveComponents<InventoryBox>())
+            if (b->GetObject().IsUnder(m->GetObject()))
+                if (int id = b->ItemAt(screen); id >= 0) return id;
     }
     return -1;
 }

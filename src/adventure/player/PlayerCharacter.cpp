@@ -72,7 +72,8 @@ void PlayerCharacter::MoveTo(Vec3 target, bool run) {
     moving_ = !path_.empty();
     direction_ = {};
     if (moving_) {
-        GetWorld().GetTrace().Add(std::string("player ") + (run ? "runs" : "walks") + " to " + Point(path_.back()));
+        if (GetWorld().GetTrace().Enabled())
+            GetWorld().GetTrace().Add(std::string("player ") + (run ? "runs" : "walks") + " to " + Point(path_.back()));
         Advance(0);  // direction and facing right away, no distance yet
     }
 }
@@ -89,7 +90,7 @@ void PlayerCharacter::Halt() {
     DropHotspotTarget();
     if (!moving_) return;
     StopWalking();
-    GetWorld().GetTrace().Add("player halted at " + Point(Position().XY()));
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("player halted at " + Point(Position().XY()));
 }
 
 void PlayerCharacter::SetWalkToHotspotTarget(engine::Ref<engine::Component> hotspot, std::function<void()> onArrived) {
@@ -200,7 +201,8 @@ void PlayerCharacter::Advance(double dt) {
     }
     if (path_.empty()) {
         StopWalking();
-        GetWorld().GetTrace().Add("player arrived at " + Point({static_cast<float>(x), static_cast<float>(y)}));
+        if (GetWorld().GetTrace().Enabled())
+            GetWorld().GetTrace().Add("player arrived at " + Point({static_cast<float>(x), static_cast<float>(y)}));
         if (hasHotspotTarget_) Arrive();
     }
 }

@@ -100,6 +100,7 @@ void SoundComponent::StartFade(float target, float seconds) {
         fading_ = true;
     }
     ApplyVolume();
+    if (!GetWorld().GetTrace().Enabled()) return;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
     const engine::AudioSource* src = Source();

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
 
     template <class T>
     T* Find() const;
+    // This component as a T (a base class or an interface of its class), or
+    // null: dynamic_cast's answer, worked out once per class.
+    template <class T>
+    T* As();
 
     // Timed routines, owned by this component: they end when it is destroyed
     // or its object stops being active, not when it is only disabled.
@@ -63,12 +68,14 @@ private:
     friend class Object;
     friend class RoutineScheduler;
     friend class SceneReader;
+    friend class LiveLists;
 
     Routine CallRoutine(std::string handler, double delay, double rate, bool repeat);
 
     Object* object_ = nullptr;
     World* world_ = nullptr;
     const TypeDesc* desc_ = nullptr;
+    ClassInfo* class_ = nullptr;
     uint64_t seq_ = 0;
     int liveRoutines_ = 0;
     bool enabled_ = true;
@@ -79,7 +86,23 @@ private:
     bool destroyed_ = false;
     bool hasFrame_ = false;
     bool hasLateFrame_ = false;
+    bool listed_ = false;  // in the world's live lists (see LiveLists)
     std::vector<std::pair<std::string, RoutineHandle>> invokes_;
 };
+
+template <class T>
+T* Component::As() {
+    const KindId k = KindIdOf<T>();
+    int32_t off = class_ ? class_->Offset(k) : ClassInfo::kUnknown;
+    if (off == ClassInfo::kUnknown) {
+        if (!class_) return dynamic_cast<T*>(this);  // not attached yet
+        off = class_->Learn(k, this, [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+    }
+    if (off == ClassInfo::kNotOne) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(this);
+    else
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + off);
+}
 
 }  // namespace engine

@@ -23,7 +23,9 @@ void Object::SetLive(bool on) {
 }
 
 void Object::UpdateLiveInTree(bool parentActive) {
+    const bool was = liveInTree_;
     liveInTree_ = liveSelf_ && parentActive;
+    if (was != liveInTree_) world_->Lists().ObjectActivity(*this, liveInTree_);
     for (auto* c : children_) c->UpdateLiveInTree(liveInTree_);
 }
 
@@ -41,6 +43,7 @@ void Object::SetParent(Object* parent) {
     else if (scene_)
         std::erase(scene_->roots_, this);
     parent_ = parent;
+    world_->Lists().HierarchyChanged();
     if (parent) {
         parent->children_.push_back(this);
         SetSceneRecursive(parent->scene_);

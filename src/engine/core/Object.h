@@ -51,20 +51,28 @@ public:
 
     template <class T, class... A>
     T& Attach(A&&... args);
+    // Lookups by type go through the class records of the type registry (see
+    // Component::As): an index per component; a dynamic_cast only the first
+    // time a class is asked about a type.
     template <class T>
     T* Find() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = c->template As<T>()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindAll() const {
         std::vector<T*> out;
+        AppendComponents(out);
+        return out;
+    }
+    // FindAll without a list of its own: appends to `out`.
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
+                if (auto* t = c->template As<T>()) out.push_back(t);
     }
     template <class T>
     T* FindInTree(bool includeInactive = false) const {
@@ -77,8 +85,14 @@ public:
     template <class T>
     void CollectInTree(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !liveInTree_) return;
-        for (auto* t : FindAll<T>()) out.push_back(t);
+        AppendComponents(out);
         for (auto* ch : children_) ch->CollectInTree(out, includeInactive);
+    }
+    // Whether `ancestor` is this object or one above it.
+    bool IsUnder(const Object& ancestor) const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (o == &ancestor) return true;
+        return false;
     }
     template <class T>
     T* FindUpward() const {
@@ -96,6 +110,7 @@ private:
     friend class World;
     friend class Component;
     friend class SceneReader;
+    friend class LiveLists;
     Object() = default;
 
     void UpdateLiveInTree(bool parentActive);
@@ -108,6 +123,7 @@ private:
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t seq_ = 0;
+    uint64_t order_ = 0;  // place in hierarchy order, for the live lists
     bool liveSelf_ = true;
     bool liveInTree_ = false;
     bool destroyed_ = false;

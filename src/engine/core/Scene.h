@@ -49,6 +49,7 @@ private:
     friend class Object;
     friend class SceneReader;
     friend class ContentScope;
+    friend class LiveLists;
     std::string name_;
     std::string file_;
     int buildIndex_ = -1;

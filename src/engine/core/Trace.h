@@ -26,7 +26,9 @@ public:
     const std::vector<TraceLine>& Lines() const { return lines_; }
     void SetListener(Listener l) { listener_ = std::move(l); }
     // Tracing can be switched off for benchmarks; lines are then dropped.
+    // Callers that build a line ask first, so that no text is made for nothing.
     void SetEnabled(bool on) { enabled_ = on; }
+    bool Enabled() const { return enabled_; }
 
     // Quotes a text the way trace lines show it.
     static std::string Quote(std::string_view text);

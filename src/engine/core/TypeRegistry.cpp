@@ -1,6 +1,7 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -88,6 +89,29 @@ const HandlerDesc* TypeDesc::FindHandler(const std::string& n) const {
     for (auto& h : handlers)
         if (h.name == n) return &h;
     return nullptr;
+}
+
+KindId NextKindId() {
+    static std::atomic<KindId> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+int32_t ClassInfo::Learn(KindId k, Component* sample, Caster cast) {
+    void* part = cast(sample);
+    const int32_t off = part ? static_cast<int32_t>(static_cast<char*>(part) - reinterpret_cast<char*>(sample))
+                             : kNotOne;
+    if (offsets_.size() <= k) offsets_.resize(k + 1, kUnknown);
+    offsets_[k] = off;
+    return off;
+}
+
+ClassInfo& TypeRegistry::ClassOf(std::type_index t) {
+    auto& slot = classes_[t];
+    if (!slot) {
+        slot = std::make_unique<ClassInfo>(t);
+        slot->desc = Find(t);
+    }
+    return *slot;
 }
 
 std::vector<std::string> TypeRegistry::Names() const {

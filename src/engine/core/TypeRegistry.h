@@ -1,6 +1,8 @@
 #pragma once
+#include <climits>
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -380,6 +382,45 @@ private:
     TypeDesc& d_;
 };
 
+// A small number for every C++ type that code looks components up by (the
+// component classes, their bases, interfaces mixed into them). The same in
+// every world; given on first use.
+using KindId = uint32_t;
+KindId NextKindId();
+template <class T>
+KindId KindIdOf() {
+    static const KindId id = NextKindId();
+    return id;
+}
+
+// What a world knows of one concrete component class: its description (null
+// for a class that was never registered) and, for each kind asked about so
+// far, whether the class is one and where that part sits in it. The answer is
+// worked out once per class and kind, so lookups by type cost an index.
+class ClassInfo {
+public:
+    static constexpr int32_t kUnknown = INT32_MIN;
+    static constexpr int32_t kNotOne = INT32_MIN + 1;
+    using Caster = void* (*)(Component*);
+
+    explicit ClassInfo(std::type_index t) : type(t) {}
+    std::type_index type;
+    const TypeDesc* desc = nullptr;
+
+    // The byte offset of the kind's part from the component, kNotOne or kUnknown.
+    int32_t Offset(KindId k) const { return k < offsets_.size() ? offsets_[k] : kUnknown; }
+    // Works the answer out on a component of this class and keeps it.
+    int32_t Learn(KindId k, Component* sample, Caster cast);
+
+    // The live lists (see LiveLists) this class belongs to, worked out for
+    // the first `listsKnown` lists.
+    std::vector<uint32_t> lists;
+    size_t listsKnown = 0;
+
+private:
+    std::vector<int32_t> offsets_;
+};
+
 // Every component type the content may name. Each class describes itself once,
 // beside its declaration, with `static void Describe(TypeBuilder<T>&)`.
 class TypeRegistry {
@@ -399,6 +440,7 @@ public:
         TypeDesc& ref = *d;
         byName_[ref.name] = &ref;
         byType_[ref.type] = &ref;
+        if (auto it = classes_.find(ref.type); it != classes_.end()) it->second->desc = &ref;
         all_.push_back(std::move(d));
         return ref;
     }
@@ -411,11 +453,14 @@ public:
         return it == byType_.end() ? nullptr : it->second;
     }
     std::vector<std::string> Names() const;
+    // The record of a concrete class, made on first asking.
+    ClassInfo& ClassOf(std::type_index t);
 
 private:
     std::vector<std::unique_ptr<TypeDesc>> all_;
     std::unordered_map<std::string, TypeDesc*> byName_;
     std::unordered_map<std::type_index, TypeDesc*> byType_;
+    std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
 };
 
 }  // namespace engine

@@ -42,12 +42,18 @@ World::~World() {
     }
     routines_.DestroyAll();
     if (prefs_) prefs_->Flush();
+    lists_.Compact();  // nothing destroyed stays listed while the memory goes
     frameList_.clear();
     lateList_.clear();
     startQueue_.clear();
     objects_.clear();
     scenes_.clear();
-    for (auto it = sharedOrder_.rbegin(); it != sharedOrder_.rend(); ++it) shared_.erase(*it);
+    // The quick finds forget each one as it goes: a going one may still ask for the others.
+    for (auto it = sharedOrder_.rbegin(); it != sharedOrder_.rend(); ++it) {
+        sharedByKind_.clear();
+        shared_.erase(*it);
+    }
+    sharedByKind_.clear();
     posted_->Forget();
     g_current = previous;
 }
@@ -91,6 +97,7 @@ Object& World::NewObject(const std::string& name, Scene& scene, Object* parent) 
         scene.roots_.push_back(&ref);
     ref.liveInTree_ = parent ? parent->liveInTree_ : true;
     objects_.push_back(std::move(o));
+    lists_.HierarchyChanged();
     return ref;
 }
 
@@ -118,10 +125,13 @@ void World::AttachComponent(Object& o, std::unique_ptr<Component> c, std::type_i
     ref.object_ = &o;
     ref.world_ = this;
     ref.desc_ = types_.Find(type);
+    ref.class_ = &types_.ClassOf(type);
     ref.seq_ = ++nextSeq_;
     ref.hasFrame_ = hasFrame;
     ref.hasLateFrame_ = hasLateFrame;
     o.components_.push_back(std::move(c));
+    lists_.HierarchyChanged();
+    if (LiveLists::IsMember(o)) lists_.Join(ref);
     if (suppressHooks_ == 0 && o.liveInTree_) {
         ref.created_ = true;
         CallHook(ref, &Component::OnCreate, "OnCreate");
@@ -221,6 +231,7 @@ void World::DestroyTree(Object& root, bool hooks) {
             if (hooks && c->created_) CallHook(*c, &Component::OnDestroy, "OnDestroy");
             routines_.EndWith(c);
             c->destroyed_ = true;
+            lists_.Leave(*c);
             c->Kill();
         }
         o->destroyed_ = true;
@@ -231,6 +242,7 @@ void World::DestroyTree(Object& root, bool hooks) {
         std::erase(root.parent_->children_, &root);
     else if (root.scene_)
         std::erase(root.scene_->roots_, &root);
+    lists_.HierarchyChanged();
     anyDestroyed_ = true;
 }
 
@@ -246,6 +258,8 @@ void World::Destroy(Component& c) {
     if (c.created_) CallHook(c, &Component::OnDestroy, "OnDestroy");
     routines_.EndWith(&c);
     c.destroyed_ = true;
+    lists_.Leave(c);
+    lists_.HierarchyChanged();
     c.Kill();
     anyDestroyed_ = true;
 }
@@ -253,6 +267,7 @@ void World::Destroy(Component& c) {
 void World::Cleanup() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
+    lists_.Compact();  // before the memory of what left goes
     auto dead = [](Component* c) { return c->destroyed_; };
     std::erase_if(frameList_, dead);
     std::erase_if(lateList_, dead);
@@ -328,6 +343,7 @@ void World::KeepAcrossScenes(Object& o) {
     if (o.scene_) std::erase(o.scene_->roots_, &o);
     p.roots_.push_back(&o);
     o.SetSceneRecursive(&p);
+    lists_.HierarchyChanged();
 }
 
 Object& World::SpawnKept(const SceneDef& def, const std::string& rootName) {
@@ -388,7 +404,8 @@ void World::Post(std::function<void()> fn) { posted_->Add(std::move(fn)); }
 
 void World::RunStarts() {
     if (startQueue_.empty()) return;
-    std::vector<Component*> waiting;
+    std::vector<Component*>& waiting = startWaiting_;  // kept: most frames some wait
+    waiting.clear();
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (c->destroyed_ || c->started_) continue;

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Input.h"
+#include "engine/core/LiveLists.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -70,10 +71,13 @@ public:
 
     // Shared state of the layers above, one per type, made on first use
     // (given the world when it has a constructor that takes one).
+    // Found by the type's kind number first: asked for every frame by the
+    // layers above, so no hashing of type names.
     template <class T>
     T& Shared() {
+        if (T* known = KnownShared<T>()) return *known;
         auto it = shared_.find(std::type_index(typeid(T)));
-        if (it != shared_.end()) return *static_cast<T*>(it->second.get());
+        if (it != shared_.end()) return *static_cast<T*>(Remember<T>(it->second.get()));
         T* p;
         if constexpr (std::is_constructible_v<T, World&>)
             p = new T(*this);
@@ -81,17 +85,20 @@ public:
             p = new T();
         shared_.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(p, [](void* v) { delete static_cast<T*>(v); }));
         sharedOrder_.push_back(std::type_index(typeid(T)));
-        return *p;
+        return *static_cast<T*>(Remember<T>(p));
     }
     template <class T>
     T* FindShared() {
+        if (T* known = KnownShared<T>()) return known;
         auto it = shared_.find(std::type_index(typeid(T)));
-        return it == shared_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return it == shared_.end() ? nullptr : static_cast<T*>(Remember<T>(it->second.get()));
     }
     template <class T>
     void SetShared(std::shared_ptr<T> v) {
         if (!shared_.count(std::type_index(typeid(T)))) sharedOrder_.push_back(std::type_index(typeid(T)));
-        shared_[std::type_index(typeid(T))] = std::static_pointer_cast<void>(std::move(v));
+        auto& slot = shared_[std::type_index(typeid(T))];
+        slot = std::static_pointer_cast<void>(std::move(v));
+        Remember<T>(slot.get());
     }
 
     // Content: manifests in `dir/assets`, scenes in `dir/scenes`, read by a
@@ -128,20 +135,34 @@ public:
     void Destroy(Object& o);
     void Destroy(Component& c);
 
+    // The first T on an active object, and every one (with those on inactive
+    // objects too when asked), in hierarchy order. Those on active objects come
+    // from the live lists (see LiveLists): no walk.
     template <class T>
-    T* FindFirst() const {
-        for (auto& s : scenes_)
-            for (auto* r : s->Roots())
-                if (auto* t = r->FindInTree<T>(false)) return t;
-        return nullptr;
+    T* FindFirst() {
+        const auto& members = LiveMembers<T>();
+        return members.empty() ? nullptr : LiveAs<T>(members.front());
     }
     template <class T>
-    std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> FindAll(bool includeInactive = false) {
         std::vector<T*> out;
+        if (!includeInactive) {
+            const auto& members = LiveMembers<T>();
+            out.reserve(members.size());
+            for (Component* c : members) out.push_back(LiveAs<T>(c));
+            return out;
+        }
         for (auto& s : scenes_)
             for (auto* r : s->Roots()) r->CollectInTree(out, includeInactive);
         return out;
     }
+    // FindAll<T>() without a copy, for queries made every frame. Changing the
+    // scenes while iterating leaves what it shows unspecified (never unsafe).
+    template <class T>
+    LiveView<T> ActiveComponents() {
+        return LiveView<T>(LiveMembers<T>());
+    }
+    LiveLists& Lists() { return lists_; }
     Object* FindObject(const std::string& name, bool includeInactive = true) const;
     // Calls a by-name handler on the first object with that name.
     bool CallHandler(const std::string& objectName, const std::string& handler, const HandlerArg& arg = {});
@@ -170,6 +191,22 @@ private:
     friend class SceneReader;
     friend class ContentScope;
 
+    template <class T>
+    T* KnownShared() const {
+        const KindId k = KindIdOf<T>();
+        return k < sharedByKind_.size() ? static_cast<T*>(sharedByKind_[k]) : nullptr;
+    }
+    template <class T>
+    void* Remember(void* p) {
+        const KindId k = KindIdOf<T>();
+        if (sharedByKind_.size() <= k) sharedByKind_.resize(k + 1, nullptr);
+        sharedByKind_[k] = p;
+        return p;
+    }
+    template <class T>
+    const std::vector<Component*>& LiveMembers() {
+        return lists_.Members(KindIdOf<T>(), [](Component* c) -> void* { return dynamic_cast<T*>(c); });
+    }
     void ApplyPendingLoad();
     void RunStarts();
     void Cleanup();
@@ -204,7 +241,8 @@ private:
     Event<const SceneRef&, const SceneRef&> activeSceneChanged_;
 
     std::vector<std::unique_ptr<Object>> objects_;
-    std::vector<Component*> frameList_, lateList_, startQueue_;
+    LiveLists lists_{*this};
+    std::vector<Component*> frameList_, lateList_, startQueue_, startWaiting_;
     bool frameListDirty_ = false;
     bool anyDestroyed_ = false;
     int suppressHooks_ = 0;
@@ -215,6 +253,7 @@ private:
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::type_index> sharedOrder_;
+    std::vector<void*> sharedByKind_;  // KindId -> the shared object, once found
 };
 
 template <class T, class... A>

@@ -110,7 +110,7 @@ void AnimationPlayer::FireTrigger(const std::string& name) {
     int i = Param(name, Ctl::ParamType::Trigger, "set the trigger");
     if (i < 0) return;
     params_[i] = 1;
-    GetWorld().GetTrace().Add("trigger " + name + " on " + GetObject().Name());
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("trigger " + name + " on " + GetObject().Name());
 }
 
 void AnimationPlayer::ClearTrigger(const std::string& name) {

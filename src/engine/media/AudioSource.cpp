@@ -57,7 +57,7 @@ void AudioSource::Start(Voice& v, const AudioClip* clip, float volumeScale) {
     v.volumeScale = volumeScale;
     v.startFrame = GetWorld().Frame();
     v.active = true;
-    GetWorld().GetTrace().Add("sound " + clip->name + " on " + GetObject().Name());
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("sound " + clip->name + " on " + GetObject().Name());
 }
 
 void AudioSource::Play() {
@@ -83,7 +83,8 @@ void AudioSource::PlayOnce(const AudioClip* clip, float volumeScale) {
 }
 
 void AudioSource::TraceStop(const AudioClip* clip) {
-    if (clip) GetWorld().GetTrace().Add("stop " + clip->name + " on " + GetObject().Name());
+    if (clip && GetWorld().GetTrace().Enabled())
+        GetWorld().GetTrace().Add("stop " + clip->name + " on " + GetObject().Name());
 }
 
 void AudioSource::Stop() {

@@ -73,7 +73,8 @@ void VideoPlayer::BeginPlayback() {
     paused_ = false;
     time_ = 0;
     startFrame_ = GetWorld().Frame();
-    GetWorld().GetTrace().Add("video " + clip_->name + " started on " + GetObject().Name());
+    if (GetWorld().GetTrace().Enabled())
+        GetWorld().GetTrace().Add("video " + clip_->name + " started on " + GetObject().Name());
     if (auto* a = targetAudioSource.Get(); a && audioOutputMode == VideoAudioOutput::AudioSource && clip_->hasAudio) {
         a->SetClip(&clip_->sound);
         a->Play();
@@ -85,7 +86,8 @@ void VideoPlayer::EndPlayback(bool trace) {
     if (!playing_) return;
     playing_ = false;
     paused_ = false;
-    if (trace) GetWorld().GetTrace().Add("video " + clip_->name + " stopped on " + GetObject().Name());
+    if (trace && GetWorld().GetTrace().Enabled())
+        GetWorld().GetTrace().Add("video " + clip_->name + " stopped on " + GetObject().Name());
     if (auto* a = targetAudioSource.Get(); a && a->GetClip() == &clip_->sound) a->Stop();
 }
 

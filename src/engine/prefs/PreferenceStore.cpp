@@ -105,7 +105,7 @@ std::string KeyText(const std::string& key) {
 }
 
 struct Decoded {
-    std::map<std::string, std::variant<int, float, std::string>> values;
+    std::map<std::string, std::variant<int, float, std::string>, std::less<>> values;
     std::string problem;  // empty when the file was usable
 };
 
@@ -209,21 +209,21 @@ void PreferenceStore::Load() {
          moved.string() + " and started from defaults");
 }
 
-int PreferenceStore::GetInt(const std::string& key, int def) const {
+int PreferenceStore::GetInt(std::string_view key, int def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     const int* v = std::get_if<int>(&it->second);
     return v ? *v : def;
 }
 
-float PreferenceStore::GetFloat(const std::string& key, float def) const {
+float PreferenceStore::GetFloat(std::string_view key, float def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : def;
 }
 
-std::string PreferenceStore::GetString(const std::string& key, const std::string& def) const {
+std::string PreferenceStore::GetString(std::string_view key, const std::string& def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     const std::string* v = std::get_if<std::string>(&it->second);
@@ -272,8 +272,8 @@ void PreferenceStore::Set(const std::string& key, Value value) {
     Trace("pref " + KeyText(key) + " = " + shown);
 }
 
-bool PreferenceStore::HasKey(const std::string& key) const {
-    return values_.count(key) != 0;
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
@@ -292,7 +292,7 @@ void PreferenceStore::DeleteAll() {
     Trace("pref all deleted");
 }
 
-PreferenceStore::Kind PreferenceStore::KindOf(const std::string& key) const {
+PreferenceStore::Kind PreferenceStore::KindOf(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return Kind::Absent;
     switch (it->second.index()) {

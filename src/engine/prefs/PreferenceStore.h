@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -38,9 +39,9 @@ public:
     // report), a warning names where it went, and the store starts empty.
     void Load();
 
-    int GetInt(const std::string& key, int def = 0) const;
-    float GetFloat(const std::string& key, float def = 0.f) const;
-    std::string GetString(const std::string& key, const std::string& def = "") const;
+    int GetInt(std::string_view key, int def = 0) const;
+    float GetFloat(std::string_view key, float def = 0.f) const;
+    std::string GetString(std::string_view key, const std::string& def = "") const;
 
     // Setting replaces the key's type. Keys and texts must be valid UTF-8; any
     // other is refused with a warning, since the file could not hold it.
@@ -48,10 +49,10 @@ public:
     void SetFloat(const std::string& key, float v);
     void SetString(const std::string& key, const std::string& v);
 
-    bool HasKey(const std::string& key) const;
+    bool HasKey(std::string_view key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    Kind KindOf(const std::string& key) const;
+    Kind KindOf(std::string_view key) const;
 
     // Something changed since the last flush.
     bool Dirty() const { return dirty_; }
@@ -76,7 +77,7 @@ private:
     std::filesystem::path file_;
     TraceSink trace_;
     WarningSink warn_;
-    std::map<std::string, Value> values_;
+    std::map<std::string, Value, std::less<>> values_;  // found by views: reading makes no text
     bool dirty_ = false;
     bool writeFailing_ = false;
     // Set when an unreadable file could not be moved aside: we must not write

@@ -20,9 +20,14 @@ void Canvas::OnCreate() { Refresh(); }
 void Canvas::OnLateFrame() { Refresh(); }
 
 bool Canvas::IsRootCanvas() const {
-    for (Object* p = GetObject().Parent(); p; p = p->Parent())
-        if (p->Find<Canvas>()) return false;
-    return true;
+    const uint64_t version = GetWorld().Lists().Version();
+    if (rootAt_ != version) {
+        rootAt_ = version;
+        root_ = true;
+        for (Object* p = GetObject().Parent(); p && root_; p = p->Parent())
+            if (p->Find<Canvas>()) root_ = false;
+    }
+    return root_;
 }
 
 Canvas* Canvas::GetRootCanvas() {
@@ -33,16 +38,57 @@ Canvas* Canvas::GetRootCanvas() {
 }
 
 float Canvas::GetScaleFactor() const {
-    if (scaleMode_ == CanvasScaling::FixedPixels) return scaleFactor_ > 0 ? scaleFactor_ : 1;
+    const uint64_t key = LayoutRect::ScreenKey(GetWorld());
+    if (factorKnown_ && factorKey_ == key) return factor_;
+    factorKey_ = key;
+    factorKnown_ = true;
+    factor_ = 1;
+    if (scaleMode_ == CanvasScaling::FixedPixels) return factor_ = scaleFactor_ > 0 ? scaleFactor_ : 1;
     const Screen& s = GetWorld().GetScreen();
-    if (designSize_.x <= 0 || designSize_.y <= 0 || s.width <= 0 || s.height <= 0) return 1;
+    if (designSize_.x <= 0 || designSize_.y <= 0 || s.width <= 0 || s.height <= 0) return factor_;
     float w = static_cast<float>(s.width) / designSize_.x;
     float h = static_cast<float>(s.height) / designSize_.y;
     float m = Clamp01(widthHeightBlend_);
     // The two ends exactly, so 1920 wide on a 1920 reference is exactly 1.
-    if (m == 0) return w;
-    if (m == 1) return h;
-    return std::exp2(Lerp(std::log2(w), std::log2(h), m));
+    if (m == 0) return factor_ = w;
+    if (m == 1) return factor_ = h;
+    return factor_ = std::exp2(Lerp(std::log2(w), std::log2(h), m));
+}
+
+void Canvas::SizeRulesChanged() {
+    factorKnown_ = false;
+    refreshAll_ = true;
+    if (IsDestroyed()) return;
+    // What hangs on the canvas directly: a rectangle on its object, and those
+    // of its children (theirs hang on them).
+    if (auto* rt = GetObject().Find<LayoutRect>()) rt->MarkLayoutDirty();
+    for (Object* ch : GetObject().Children())
+        if (auto* rt = ch->Find<LayoutRect>()) rt->MarkLayoutDirty();
+}
+
+void Canvas::SetScaleMode(CanvasScaling m) {
+    scaleMode_ = m;
+    SizeRulesChanged();
+}
+void Canvas::SetDesignSize(Vec2 r) {
+    designSize_ = r;
+    SizeRulesChanged();
+}
+void Canvas::SetWidthHeightBlend(float m) {
+    widthHeightBlend_ = m;
+    SizeRulesChanged();
+}
+void Canvas::SetConstantScaleFactor(float s) {
+    scaleFactor_ = s;
+    SizeRulesChanged();
+}
+
+void Canvas::SetOwnDrawOrder(bool on) {
+    if (ownDrawOrder_ == on) return;
+    ownDrawOrder_ = on;
+    // Which canvas orders the elements below changes: what the pointer hit
+    // test keeps of the hierarchy is made again.
+    if (!IsDestroyed()) GetWorld().Lists().HierarchyChanged();
 }
 
 Vec2 Canvas::GetSize() const {
@@ -63,12 +109,10 @@ Vec2 Canvas::ScreenToLocal(Vec2 screen) const {
     return {(screen.x - static_cast<float>(s.width) / 2) / f, (screen.y - static_cast<float>(s.height) / 2) / f};
 }
 
-namespace {
-void SyncTree(Object& o) {
-    if (auto* rt = o.Find<LayoutRect>()) rt->Sync();
-    for (auto* ch : o.Children()) SyncTree(*ch);
+void Canvas::CollectBelow(const Object& o) {
+    if (auto* rt = o.Find<LayoutRect>()) below_.push_back({&o.transform.position, rt, {}});
+    for (auto* ch : o.Children()) CollectBelow(*ch);
 }
-}  // namespace
 
 void Canvas::Refresh() {
     if (IsRootCanvas()) {
@@ -81,7 +125,38 @@ void Canvas::Refresh() {
         t.scale = {f, f, 1};
         t.rotation = {};
     }
-    SyncTree(GetObject());
+    const uint64_t version = GetWorld().Lists().Version();
+    if (belowAt_ != version) {
+        belowAt_ = version;
+        below_.clear();
+        CollectBelow(GetObject());
+        refreshAll_ = true;
+    }
+    const uint64_t key = LayoutRect::ScreenKey(GetWorld());
+    if (refreshedFor_ != key) {
+        refreshedFor_ = key;
+        refreshAll_ = true;
+    }
+    LayoutChanges& changes = GetWorld().Shared<LayoutChanges>();
+    if (refreshAll_) {
+        refreshAll_ = false;
+        for (Below& b : below_) {
+            b.rect->Sync();
+            b.placedAt = b.rect->written_;
+        }
+        settledAt_ = changes.count;
+        return;
+    }
+    // Nothing above them changed: only what code moved, or what was never
+    // placed. When no rectangle anywhere was placed or marked since the last
+    // refresh, every one is where it was then, and only the objects are read.
+    const bool settled = settledAt_ == changes.count;
+    for (Below& b : below_) {
+        if (settled && LayoutRect::SameBits({b.position->x, b.position->y}, b.placedAt)) continue;
+        if (b.rect->NeedsSync(*b.position, key)) b.rect->Sync();
+        b.placedAt = b.rect->written_;
+    }
+    settledAt_ = changes.count;
 }
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 #pragma once
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace engine {
+
+class LayoutRect;
 
 enum class CanvasScaling { FixedPixels, FollowScreen };
 
@@ -45,26 +49,53 @@ public:
     int GetDrawOrder() const { return drawOrder_; }
     void SetDrawOrder(int order) { drawOrder_ = order; }
     bool GetOwnDrawOrder() const { return ownDrawOrder_; }
-    void SetOwnDrawOrder(bool on) { ownDrawOrder_ = on; }
+    void SetOwnDrawOrder(bool on);
     CanvasScaling GetScaleMode() const { return scaleMode_; }
-    void SetScaleMode(CanvasScaling m) { scaleMode_ = m; }
+    void SetScaleMode(CanvasScaling m);
     Vec2 GetDesignSize() const { return designSize_; }
-    void SetDesignSize(Vec2 r) { designSize_ = r; }
+    void SetDesignSize(Vec2 r);
     float GetWidthHeightBlend() const { return widthHeightBlend_; }
-    void SetWidthHeightBlend(float m) { widthHeightBlend_ = m; }
-    void SetConstantScaleFactor(float s) { scaleFactor_ = s; }
+    void SetWidthHeightBlend(float m);
+    void SetConstantScaleFactor(float s);
 
     // Places the canvas object on the screen and brings every layout rectangle
-    // below it up to date (also run after every frame).
+    // below it up to date (also run after every frame). Only rectangles that
+    // may have changed are looked at again: those moved by code, never placed,
+    // or marked by a change above them; every one of them after the hierarchy
+    // or the screen size changed.
     void Refresh();
 
 private:
+    // A new size of the canvas: every rectangle that hangs on it is marked,
+    // and the next refresh looks at all of them.
+    void SizeRulesChanged();
+    void CollectBelow(const Object& o);
+
     int drawOrder_ = 0;
     bool ownDrawOrder_ = false;
     CanvasScaling scaleMode_ = CanvasScaling::FollowScreen;
     Vec2 designSize_{1920, 1080};
     float widthHeightBlend_ = 0.5f;
     float scaleFactor_ = 1;  // for FixedPixels
+
+    // Worked out once per hierarchy version, screen size or set of rules.
+    mutable uint64_t rootAt_ = 0;
+    mutable bool root_ = true;
+    mutable uint64_t factorKey_ = 0;
+    mutable bool factorKnown_ = false;
+    mutable float factor_ = 1;
+    // The rectangles below the canvas object (itself included), in the order
+    // a refresh takes them, as of hierarchy version `belowAt_`.
+    struct Below {
+        const Vec3* position;  // the object's local position
+        LayoutRect* rect;
+        Vec2 placedAt;  // where the rectangle placed it, as of layout change `settledAt_`
+    };
+    std::vector<Below> below_;
+    uint64_t belowAt_ = 0;
+    uint64_t settledAt_ = ~uint64_t{0};
+    uint64_t refreshedFor_ = 0;  // the screen key of the last refresh
+    bool refreshAll_ = true;
 };
 
 }  // namespace engine

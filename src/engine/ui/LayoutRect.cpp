@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutRect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -32,21 +33,71 @@ Rect CanvasRect(const Canvas& c) {
 
 }  // namespace
 
-Canvas* LayoutRect::DrivingCanvas() const { return RootCanvasOn(GetObject()); }
+void LayoutRect::EnsureLinks() {
+    const uint64_t version = GetWorld().Lists().Version();
+    if (linksAt_ == version) return;
+    linksAt_ = version;
+    Object& o = GetObject();
+    Object* p = o.Parent();
+    Canvas* own = RootCanvasOn(o);
+    Canvas* pc = p ? RootCanvasOn(*p) : nullptr;
+    LayoutRect* prt = p && !pc ? p->Find<LayoutRect>() : nullptr;
+    // Above first: a change there marks this rectangle too.
+    if (prt) prt->EnsureLinks();
+    if (own != ownCanvas_ || pc != parentCanvas_ || prt != parentRt_) {
+        ownCanvas_ = own;
+        parentCanvas_ = pc;
+        parentRt_ = prt;
+        MarkLayoutDirty();
+    }
+}
+
+void LayoutRect::MarkLayoutDirty() {
+    layoutValid_ = false;
+    placed_ = false;
+    Changed();
+    // Rectangles laid out in this one: on the children, and on theirs.
+    for (Object* ch : GetObject().Children())
+        if (auto* rt = ch->Find<LayoutRect>()) rt->MarkLayoutDirty();
+}
+
+void LayoutRect::EnsureLayout() {
+    EnsureLinks();
+    const uint64_t key = ScreenKey(GetWorld());
+    if (layoutValid_ && screenKey_ == key) return;
+    Rect p;
+    if (parentCanvas_)
+        p = CanvasRect(*parentCanvas_);
+    else if (parentRt_)
+        p = parentRt_->GetRect();
+    parentRect_ = p;
+    if (ownCanvas_) {
+        rect_ = CanvasRect(*ownCanvas_);
+    } else {
+        Vec2 size = Mul({p.width, p.height}, anchorMax_ - anchorMin_) + sizeOffset_;
+        rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    }
+    Vec2 a{Lerp(anchorMin_.x, anchorMax_.x, pivot_.x), Lerp(anchorMin_.y, anchorMax_.y, pivot_.y)};
+    ref_ = Vec2{p.x, p.y} + Mul({p.width, p.height}, a);
+    screenKey_ = key;
+    layoutValid_ = true;
+    placed_ = false;
+    Changed();
+}
+
+Canvas* LayoutRect::DrivingCanvas() {
+    EnsureLinks();
+    return ownCanvas_;
+}
 
 Rect LayoutRect::GetParentRect() {
-    Object* p = GetObject().Parent();
-    if (!p) return {};
-    if (auto* c = RootCanvasOn(*p)) return CanvasRect(*c);
-    if (auto* rt = p->Find<LayoutRect>()) return rt->GetRect();
-    return {};
+    EnsureLayout();
+    return parentRect_;
 }
 
 Rect LayoutRect::GetRect() {
-    if (auto* c = DrivingCanvas()) return CanvasRect(*c);
-    Rect p = GetParentRect();
-    Vec2 size = Mul({p.width, p.height}, anchorMax_ - anchorMin_) + sizeOffset_;
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    EnsureLayout();
+    return rect_;
 }
 
 Vec2 LayoutRect::GetSize() {
@@ -54,39 +105,39 @@ Vec2 LayoutRect::GetSize() {
     return {r.width, r.height};
 }
 
-Vec2 LayoutRect::ReferencePoint() {
-    Rect p = GetParentRect();
-    Vec2 a{Lerp(anchorMin_.x, anchorMax_.x, pivot_.x), Lerp(anchorMin_.y, anchorMax_.y, pivot_.y)};
-    return Vec2{p.x, p.y} + Mul({p.width, p.height}, a);
-}
-
-void LayoutRect::Sync() {
+void LayoutRect::Place() {
     if (IsDestroyed()) return;
     Transform& t = GetObject().transform;
-    if (DrivingCanvas()) {
+    EnsureLayout();
+    if (ownCanvas_) {
         written_ = {t.position.x, t.position.y};
-        synced_ = true;
+        synced_ = placed_ = true;
+        Changed();
         return;
     }
-    Vec2 ref = ReferencePoint();
     Vec2 local{t.position.x, t.position.y};
-    if (synced_ && !(local == written_)) anchorOffset_ = local - ref;  // moved by code
-    Vec2 p = ref + anchorOffset_;
+    if (synced_ && !(local == written_)) anchorOffset_ = local - ref_;  // moved by code
+    Vec2 p = ref_ + anchorOffset_;
     t.position.x = p.x;
     t.position.y = p.y;
     written_ = p;
-    synced_ = true;
+    synced_ = placed_ = true;
+    Changed();
 }
 
-void LayoutRect::SyncChildren() {
-    std::vector<Object*> stack(GetObject().Children().begin(), GetObject().Children().end());
-    while (!stack.empty()) {
-        Object* o = stack.back();
-        stack.pop_back();
-        if (auto* rt = o->Find<LayoutRect>()) rt->Sync();
-        stack.insert(stack.end(), o->Children().begin(), o->Children().end());
+namespace {
+// The rectangles below `o`, depth first from the last child (the order a
+// stack of children would take).
+void SyncBelow(const Object& o) {
+    const auto& children = o.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* rt = (*it)->Find<LayoutRect>()) rt->Sync();
+        SyncBelow(**it);
     }
 }
+}  // namespace
+
+void LayoutRect::SyncChildren() { SyncBelow(GetObject()); }
 
 Vec2 LayoutRect::GetAnchorOffset() {
     Sync();
@@ -95,7 +146,9 @@ Vec2 LayoutRect::GetAnchorOffset() {
 
 void LayoutRect::SetAnchorOffset(Vec2 v) {
     Sync();
+    if (SameBits(v, anchorOffset_)) return;  // where it is already
     anchorOffset_ = v;
+    placed_ = false;
     Sync();
 }
 
@@ -103,25 +156,37 @@ void LayoutRect::SetAnchorOffset(Vec2 v) {
 // children's rectangles follow at once, so their local positions never lag.
 void LayoutRect::SetAnchorMin(Vec2 v) {
     Sync();
-    anchorMin_ = v;
+    if (!SameBits(v, anchorMin_)) {
+        anchorMin_ = v;
+        MarkLayoutDirty();
+    }
     Sync();
     SyncChildren();
 }
 void LayoutRect::SetAnchorMax(Vec2 v) {
     Sync();
-    anchorMax_ = v;
+    if (!SameBits(v, anchorMax_)) {
+        anchorMax_ = v;
+        MarkLayoutDirty();
+    }
     Sync();
     SyncChildren();
 }
 void LayoutRect::SetPivot(Vec2 v) {
     Sync();
-    pivot_ = v;
+    if (!SameBits(v, pivot_)) {
+        pivot_ = v;
+        MarkLayoutDirty();
+    }
     Sync();
     SyncChildren();
 }
 void LayoutRect::SetSizeOffset(Vec2 v) {
     Sync();
-    sizeOffset_ = v;
+    if (!SameBits(v, sizeOffset_)) {
+        sizeOffset_ = v;
+        MarkLayoutDirty();
+    }
     Sync();
     SyncChildren();
 }
@@ -131,35 +196,87 @@ void LayoutRect::SetSize(Vec2 size) {
     SetSizeOffset(size - Mul({p.width, p.height}, anchorMax_ - anchorMin_));
 }
 
+LayoutRect::Step LayoutRect::StepAt(const Object& o) {
+    LayoutRect* rt = o.Find<LayoutRect>();
+    return {&o, rt ? nullptr : RootCanvasOn(o), rt};
+}
+
+// The points of `o`'s own space in screen pixels, moved up level by level
+// exactly as one point at a time would be.
+void LayoutRect::MapToScreen(const Object& o, Vec2* points, size_t n) { MapUp(StepAt(o), points, n); }
+
+void LayoutRect::MapUp(Step s, Vec2* points, size_t n) {
+    World& w = s.object->GetWorld();
+    const uint64_t version = w.Lists().Version();
+    const uint64_t key = ScreenKey(w);
+    for (;;) {
+        LayoutRect* next = nullptr;
+        Canvas* nextCanvas = nullptr;
+        if (s.rect) {
+            LayoutRect& rt = *s.rect;
+            if (rt.linksAt_ != version) rt.EnsureLinks();
+            s.canvas = rt.ownCanvas_;
+            if (!s.canvas) {
+                if (!rt.SettledFor(key)) rt.Place();
+                next = rt.parentRt_;
+                nextCanvas = rt.parentCanvas_;
+            }
+        }
+        if (s.canvas) {
+            // Canvas::LocalToScreen, its factor found once for all the points.
+            const Screen& screen = w.GetScreen();
+            const float f = s.canvas->GetScaleFactor();
+            for (size_t i = 0; i < n; ++i)
+                points[i] = {static_cast<float>(screen.width) / 2 + points[i].x * f,
+                             static_cast<float>(screen.height) / 2 + points[i].y * f};
+            return;
+        }
+        const Transform& t = s.object->transform;
+        for (size_t i = 0; i < n; ++i)
+            points[i] = Vec2{t.position.x, t.position.y} + Mul({t.scale.x, t.scale.y}, points[i]);
+        const Object* up = s.object->Parent();
+        if (!up) return;
+        if (nextCanvas)
+            s = {up, nextCanvas, nullptr};
+        else if (next)
+            s = {up, nullptr, next};
+        else
+            s = StepAt(*up);
+    }
+}
+
 Rect LayoutRect::GetScreenRect() {
     Rect r = GetRect();
-    Vec2 a = LocalToScreen(GetObject(), {r.x, r.y});
-    Vec2 b = LocalToScreen(GetObject(), {r.x + r.width, r.y + r.height});
+    Vec2 c[2] = {{r.x, r.y}, {r.x + r.width, r.y + r.height}};
+    MapUp({&GetObject(), nullptr, this}, c, 2);
     // A negative scale flips the corners.
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    return {std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y), std::abs(c[1].x - c[0].x), std::abs(c[1].y - c[0].y)};
 }
 
 Vec2 LayoutRect::LocalToScreen(const Object& o, Vec2 p) {
-    for (const Object* c = &o; c; c = c->Parent()) {
-        if (auto* cv = RootCanvasOn(*c)) return cv->LocalToScreen(p);
-        if (auto* rt = c->Find<LayoutRect>()) rt->Sync();
-        const Transform& t = c->transform;
-        p = Vec2{t.position.x, t.position.y} + Mul({t.scale.x, t.scale.y}, p);
-    }
+    MapToScreen(o, &p, 1);
     return p;
 }
 
 std::optional<Vec2> LayoutRect::ScreenToLocal(const Object& o, Vec2 screen) {
-    std::vector<const Object*> chain;
+    // Deep enough for any interface; deeper ones take the heap.
+    constexpr size_t kInline = 32;
+    const Object* inlineChain[kInline];
+    std::vector<const Object*> heapChain;
+    size_t depth = 0;
     const Canvas* canvas = nullptr;
     for (const Object* c = &o; c; c = c->Parent()) {
         if ((canvas = RootCanvasOn(*c))) break;
         if (auto* rt = c->Find<LayoutRect>()) rt->Sync();
-        chain.push_back(c);
+        if (depth < kInline)
+            inlineChain[depth] = c;
+        else
+            heapChain.push_back(c);
+        ++depth;
     }
     Vec2 p = canvas ? canvas->ScreenToLocal(screen) : screen;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform& t = (*it)->transform;
+    for (size_t i = depth; i-- > 0;) {
+        const Transform& t = (i < kInline ? inlineChain[i] : heapChain[i - kInline])->transform;
         if (t.scale.x == 0 || t.scale.y == 0) return std::nullopt;
         p = {(p.x - t.position.x) / t.scale.x, (p.y - t.position.y) / t.scale.y};
     }

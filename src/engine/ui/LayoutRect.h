@@ -1,12 +1,23 @@
 #pragma once
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
 class Canvas;
+
+// Counts, per world, every time some rectangle is placed or marked: a canvas
+// that saw no change since its last refresh knows where each of its elements
+// was placed without asking them.
+struct LayoutChanges {
+    uint64_t count = 0;
+};
 
 // The layout rectangle of an interface element.
 //
@@ -30,6 +41,14 @@ class Canvas;
 //
 // On an object that holds the root canvas the rectangle is the canvas: the
 // whole screen, in interface units; its own fields are then ignored.
+//
+// The rectangle, the parent's and the reference point are worked out when
+// something they depend on changed, and only then: a setter marks the element
+// and everything laid out inside it; a change of the hierarchy (a new parent,
+// a rectangle or canvas added or taken away) is seen by comparing the world's
+// hierarchy version with the one the element's links to its parent were made
+// at; a new screen size is seen the same way. Reading an unchanged rectangle
+// is a few comparisons, never a walk to the root.
 class LayoutRect : public Component {
 public:
     static void Describe(TypeBuilder<LayoutRect>& d);
@@ -54,8 +73,11 @@ public:
     Rect GetScreenRect();  // in screen pixels, origin bottom left
 
     // Brings the object's local position in line with the layout (and takes a
-    // local position written by code as the new anchored position).
-    void Sync();
+    // local position written by code as the new anchored position). Costs a
+    // few comparisons when nothing changed since the last one.
+    void Sync() {
+        if (!Settled()) Place();
+    }
 
     // Points of an object's own space and screen pixels, through every parent
     // up to the root canvas (without a canvas the top of the chain is taken as
@@ -67,19 +89,83 @@ public:
     // The element's rectangle in screen pixels: its LayoutRect's, or the
     // whole screen for a root canvas; empty for other objects.
     static std::optional<Rect> ScreenRectOf(const Object& o);
+    // LocalToScreen for several points of one object at once.
+    static void MapToScreen(const Object& o, Vec2* points, size_t n);
+
+    // Whether Sync may change anything while the hierarchy is as it was at the
+    // last Sync: never synced, moved by code, marked by a change above, or laid
+    // out for another screen size.
+    bool NeedsSync(uint64_t screenKey) const { return NeedsSync(GetObject().transform.position, screenKey); }
+    // The same, given the object's local position (read ahead by the caller).
+    // Bits are compared: a -0 written over a 0 is a move like any other.
+    bool NeedsSync(const Vec3& local, uint64_t screenKey) const {
+        return !placed_ || !layoutValid_ || screenKey_ != screenKey || !SameBits(local.x, written_.x) ||
+               !SameBits(local.y, written_.y);
+    }
+    // The screen size the layout is made for, packed for one comparison.
+    static uint64_t ScreenKey(World& w) {
+        const Screen& s = w.GetScreen();
+        return (static_cast<uint64_t>(static_cast<uint32_t>(s.width)) << 32) | static_cast<uint32_t>(s.height);
+    }
 
 private:
-    Canvas* DrivingCanvas() const;
-    Vec2 ReferencePoint();
+    friend class Canvas;
+    static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+    void Changed() { ++GetWorld().Shared<LayoutChanges>().count; }
+    // Nothing Sync would change: placed from the layout as it stands, for this
+    // hierarchy and screen, and not moved since.
+    bool Settled() const {
+        World& w = GetWorld();
+        return linksAt_ == w.Lists().Version() && SettledFor(ScreenKey(w));
+    }
+    // The same, the links known to be up to date.
+    bool SettledFor(uint64_t screenKey) const { return !NeedsSync(GetObject().transform.position, screenKey); }
+
+    // One object on the way from an element up to its root canvas: its root
+    // canvas when it holds one, else its rectangle (when it has one). Elements
+    // follow the links their rectangles keep; other objects are looked at.
+    struct Step {
+        const Object* object;
+        Canvas* canvas;
+        LayoutRect* rect;
+    };
+    static Step StepAt(const Object& o);
+    static void MapUp(Step from, Vec2* points, size_t n);
+    void Place();
+    Canvas* DrivingCanvas();
     void SyncChildren();
+    // Brings the links to the parent's rectangle or canvas up to date with the
+    // hierarchy (the parent's first); a change marks the layout.
+    void EnsureLinks();
+    // Works out the rectangles and the reference point when marked or made
+    // for another screen size.
+    void EnsureLayout();
+    // Marks this rectangle and every one laid out inside it.
+    void MarkLayoutDirty();
+
+    // What a canvas refresh looks at first, side by side.
+    Vec2 written_;  // the local x, y this component wrote last
+    uint64_t screenKey_ = 0;
+    bool synced_ = false;
+    bool layoutValid_ = false;
+    bool placed_ = false;  // the last Sync placed it from the layout as it stands
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 anchorOffset_;
     Vec2 sizeOffset_{100, 100};
-    Vec2 written_;  // the local x, y this component wrote last
-    bool synced_ = false;
+
+    // The layout as last worked out.
+    Rect rect_;
+    Rect parentRect_;
+    Vec2 ref_;
+    // What the rectangle hangs on, as of hierarchy version `linksAt_`.
+    uint64_t linksAt_ = 0;
+    Canvas* ownCanvas_ = nullptr;        // a root canvas on this object
+    Canvas* parentCanvas_ = nullptr;     // a root canvas on the parent object
+    LayoutRect* parentRt_ = nullptr;  // else the parent object's rectangle
 };
 
 }  // namespace engine

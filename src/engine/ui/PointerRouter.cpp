@@ -13,7 +13,7 @@ void PointerRouter::Describe(TypeBuilder<PointerRouter>& d) {
 }
 
 PointerRouter* PointerRouter::Current(World& world) {
-    for (auto* e : world.FindAll<PointerRouter>())
+    for (PointerRouter* e : world.ActiveComponents<PointerRouter>())
         if (e->IsLiveAndEnabled()) return e;
     return nullptr;
 }
@@ -28,7 +28,7 @@ bool Takes(const Object& o, unsigned kind) {
     if (o.IsDestroyed() || !o.LiveInTree()) return false;
     for (auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->PointerEvents() & kind)) return true;
+        if (auto* h = c->As<PointerHandler>(); h && (h->PointerEvents() & kind)) return true;
     }
     return false;
 }
@@ -48,7 +48,7 @@ void Send(Object* o, unsigned kind, Hook hook, PointerEvent& d) {
     for (auto& ref : targets) {
         Component* c = ref.Get();
         if (!c || !c->IsLiveAndEnabled()) continue;
-        auto* h = dynamic_cast<PointerHandler*>(c);
+        auto* h = c->As<PointerHandler>();
         if (!h || !(h->PointerEvents() & kind)) continue;
         Guarded(
             c->GetLog(), [&] { return "pointer handler " + c->TypeName() + " on " + c->GetObject().Path(); },
@@ -62,10 +62,7 @@ std::vector<Ref<Object>> ChainOf(Object* o) {
     return out;
 }
 
-Object* TopAt(World& w, Vec2 p) {
-    auto hits = ElementsAt(w, p);
-    return hits.empty() ? nullptr : hits.front();
-}
+Object* TopAt(World& w, Vec2 p) { return TopElementAt(w, p); }
 
 }  // namespace
 

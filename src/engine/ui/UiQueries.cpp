@@ -19,33 +19,31 @@ struct Hit {
     size_t index;
 };
 
-void Walk(Object& o, Canvas* root, int order, size_t& index, Vec2 pos, std::vector<Hit>& hits) {
-    if (!o.LiveInTree()) return;
-    if (auto* c = o.Find<Canvas>()) {
-        if (!root) {
-            root = c;
-            order = c->GetDrawOrder();
-        } else if (c->GetOwnDrawOrder()) {
-            order = c->GetDrawOrder();
-        }
+// Every element hit at `pos`, in hierarchy order, from the live list of
+// graphics on active objects; `take` returns false to stop early.
+template <class F>
+void ForEachHit(World& world, Vec2 pos, F&& take) {
+    const auto graphics = world.ActiveComponents<Visual>();
+    const Object* last = nullptr;  // an object is hit once, by its first graphic that takes it
+    for (size_t i = 0; i < graphics.size(); ++i) {
+        Visual* g = graphics[i];
+        Object* o = &g->GetObject();
+        if (o == last) continue;
+        // A graphic that takes the hit is inside a canvas, so it has a sorting one.
+        if (!g->HitTest(pos)) continue;
+        last = o;
+        if (!take(Hit{o, g->SortingCanvas()->GetDrawOrder(), i})) return;
     }
-    const size_t mine = index++;
-    if (root)
-        for (auto* g : o.FindAll<Visual>())
-            if (g->HitTest(pos)) {
-                hits.push_back({&o, order, mine});
-                break;
-            }
-    for (size_t i = 0; i < o.Children().size(); ++i) Walk(*o.Children()[i], root, order, index, pos, hits);
 }
 
 }  // namespace
 
 std::vector<Object*> ElementsAt(World& world, Vec2 screenPos) {
     std::vector<Hit> hits;
-    size_t index = 0;
-    for (auto& s : world.LoadedScenes())
-        for (auto* r : s->Roots()) Walk(*r, nullptr, 0, index, screenPos, hits);
+    ForEachHit(world, screenPos, [&](const Hit& h) {
+        hits.push_back(h);
+        return true;
+    });
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.order != b.order ? a.order > b.order : a.index > b.index;
     });
@@ -55,7 +53,28 @@ std::vector<Object*> ElementsAt(World& world, Vec2 screenPos) {
     return out;
 }
 
-bool IsPointerOverUI(World& world, Vec2 screenPos) { return !ElementsAt(world, screenPos).empty(); }
+Object* TopElementAt(World& world, Vec2 screenPos) {
+    Object* top = nullptr;
+    int topOrder = 0;
+    // Later in hierarchy order wins a tie: hits come in that order.
+    ForEachHit(world, screenPos, [&](const Hit& h) {
+        if (!top || h.order >= topOrder) {
+            top = h.object;
+            topOrder = h.order;
+        }
+        return true;
+    });
+    return top;
+}
+
+bool IsPointerOverUI(World& world, Vec2 screenPos) {
+    bool any = false;
+    ForEachHit(world, screenPos, [&](const Hit&) {
+        any = true;
+        return false;
+    });
+    return any;
+}
 
 Vec2 PointerPosition(World& world) {
     const Input& in = world.GetInput();

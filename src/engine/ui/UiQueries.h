@@ -16,6 +16,8 @@ class World;
 // (scenes in load order, depth first, a child after its parent), which is the
 // order in which they are drawn.
 std::vector<Object*> ElementsAt(World& world, Vec2 screenPos);
+// ElementsAt's first, without a list: the topmost element at the point, or null.
+Object* TopElementAt(World& world, Vec2 screenPos);
 bool IsPointerOverUI(World& world, Vec2 screenPos);
 // At the pointer: the first touch while there is one, else the mouse.
 bool IsPointerOverUI(World& world);

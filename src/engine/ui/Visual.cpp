@@ -75,22 +75,49 @@ LayoutRect* Visual::GetLayoutRect() const { return GetObject().Find<LayoutRect>(
 
 Canvas* Visual::GetCanvas() const { return GetObject().FindUpward<Canvas>(); }
 
-bool Visual::HitTest(Vec2 screenPos) const {
-    if (!takesPointer_ || !IsLiveAndEnabled()) return false;
-    // Drawn only inside a canvas, and not while any canvas above is switched off.
-    bool inCanvas = false;
-    for (const Object* o = &GetObject(); o; o = o->Parent())
-        for (auto* c : o->FindAll<Canvas>()) {
-            if (!c->Enabled()) return false;
-            inCanvas = true;
+void Visual::EnsureAbove() const {
+    const uint64_t version = GetWorld().Lists().Version();
+    if (aboveAt_ == version) return;
+    aboveAt_ = version;
+    canvasesAbove_.clear();
+    sortingCanvas_ = nullptr;
+    ownRect_ = GetLayoutRect();
+    groupsAbove_ = masksAbove_ = false;
+    for (const Object* o = &GetObject(); o; o = o->Parent()) {
+        Canvas* first = nullptr;
+        for (auto& c : o->Components()) {
+            if (c->IsDestroyed()) continue;
+            if (auto* cv = c->As<Canvas>()) {
+                canvasesAbove_.push_back(cv);
+                if (!first) first = cv;
+            }
+            groupsAbove_ = groupsAbove_ || c->As<FadeGroup>();
+            masksAbove_ = masksAbove_ || c->As<ClipMask>();
         }
-    if (!inCanvas) return false;
-    auto* rt = GetLayoutRect();
-    if (!rt) return false;
-    Rect r = rt->GetScreenRect();
+        // Walking up: the topmost canvas counts unless one below it overrides;
+        // the nearest overriding one below the top wins.
+        if (first && (!sortingCanvas_ || !sortingCanvas_->GetOwnDrawOrder())) sortingCanvas_ = first;
+    }
+}
+
+Canvas* Visual::SortingCanvas() const {
+    EnsureAbove();
+    return sortingCanvas_;
+}
+
+bool Visual::HitTest(Vec2 screenPos) const {
+    if (!takesPointer_ || !Enabled() || !IsLiveAndEnabled()) return false;
+    // Drawn only inside a canvas, and not while any canvas above is switched off.
+    EnsureAbove();
+    if (canvasesAbove_.empty()) return false;
+    for (const Canvas* c : canvasesAbove_)
+        if (!c->Enabled()) return false;
+    if (!ownRect_) return false;
+    Rect r = ownRect_->GetScreenRect();
     // A rectangle scaled to nothing is not there to be hit.
     if (!(r.width > 0) || !(r.height > 0) || !r.Contains(screenPos)) return false;
-    return FadeGroup::BlocksPointerFor(GetObject()) && ClipMask::PassesMasks(GetObject(), screenPos);
+    return (!groupsAbove_ || FadeGroup::BlocksPointerFor(GetObject())) &&
+           (!masksAbove_ || ClipMask::PassesMasks(GetObject(), screenPos));
 }
 
 }  // namespace engine

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -57,6 +60,10 @@ public:
 
     // Whether this graphic takes a pointer hit at a screen point (see above).
     bool HitTest(Vec2 screenPos) const;
+    // The canvas whose sorting order the graphic is drawn and hit with: the
+    // topmost canvas above it (itself included), or a lower one that overrides
+    // the sorting. Null outside any canvas.
+    Canvas* SortingCanvas() const;
 
 protected:
     Visual() = default;
@@ -68,6 +75,17 @@ protected:
 
 private:
     Routine FadeRoutine(Color from, Color to, double duration, bool realTime);
+
+    // What the hit test needs of the objects above, as of hierarchy version
+    // `aboveAt_`: the canvases (whose switches are read at each test), and
+    // whether any group or mask is there to ask.
+    void EnsureAbove() const;
+    mutable uint64_t aboveAt_ = 0;
+    mutable std::vector<Canvas*> canvasesAbove_;
+    mutable Canvas* sortingCanvas_ = nullptr;
+    mutable LayoutRect* ownRect_ = nullptr;
+    mutable bool groupsAbove_ = false;
+    mutable bool masksAbove_ = false;
 
     Color color_;
     bool takesPointer_ = true;

@@ -1,6 +1,8 @@
 #include "engine/ui/LayoutRect.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "UiTestKit.h"
 #include "engine/ui/UiQueries.h"
@@ -178,6 +180,125 @@ TEST_F(UiRectSync, LoweringThePivotRaisesTheElement) {
     EXPECT_FLOAT_EQ(rt.GetScreenRect().y, -1000);
     rt.SetPivot({.5f, 0});
     EXPECT_FLOAT_EQ(rt.GetScreenRect().y, 0);
+}
+
+// An element that fills a frame but for a margin of 10 on each side: what it
+// hangs on changes after its rectangle was read, and the rectangle, its place
+// on the screen and its local position follow at once, without a frame.
+struct HangCase {
+    const char* name;
+    std::function<void(uitest::UiScene&, Object& frame, Object& element, Object& big)> change;
+    Vec2 size;  // the element's, after the change
+    Rect screen;
+};
+
+TEST(UiRectDependencies, ARectangleFollowsWhatItHangsOnAtOnce) {
+    const HangCase cases[] = {
+        {"nothing changed", [](auto&, Object&, Object&, Object&) {}, {380, 180}, {770, 450, 380, 180}},
+        {"the frame resized",
+         [](auto&, Object& f, Object&, Object&) { f.Find<LayoutRect>()->SetSizeOffset({600, 400}); },
+         {580, 380},
+         {670, 350, 580, 380}},
+        {"a new parent", [](auto&, Object&, Object& e, Object& big) { e.SetParent(&big); },
+         {980, 780},
+         {470, 150, 980, 780}},
+        {"the frame's rectangle taken away",
+         [](auto& u, Object& f, Object&, Object&) { u.w.Destroy(*f.Find<LayoutRect>()); },
+         {-20, -20},
+         {950, 530, 20, 20}},
+        {"a larger screen",
+         [](auto& u, Object&, Object&, Object&) {
+             u.canvas->SetScaleMode(CanvasScaling::FixedPixels);
+             u.w.GetScreen().width = 3840;
+             u.w.GetScreen().height = 2160;
+         },
+         {380, 180},
+         {1730, 990, 380, 180}},
+        {"the canvas scaled",
+         [](auto& u, Object&, Object&, Object&) {
+             u.canvas->SetScaleMode(CanvasScaling::FixedPixels);
+             u.canvas->SetConstantScaleFactor(2);
+         },
+         {380, 180},
+         {580, 360, 760, 360}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::UiScene u;
+        Object& frame = u.w.CreateObject("frame", u.canvasObj);
+        frame.Attach<LayoutRect>().SetSizeOffset({400, 200});
+        Object& element = u.w.CreateObject("element", &frame);
+        auto& rt = element.Attach<LayoutRect>();
+        rt.SetAnchorMin({0, 0});
+        rt.SetAnchorMax({1, 1});
+        rt.SetSizeOffset({-20, -20});
+        Object& big = u.w.CreateObject("big", u.canvasObj);
+        big.Attach<LayoutRect>().SetSizeOffset({1000, 800});
+        ExpectRect(rt.GetScreenRect(), {770, 450, 380, 180});
+        c.change(u, frame, element, big);
+        EXPECT_FLOAT_EQ(rt.GetSize().x, c.size.x);
+        EXPECT_FLOAT_EQ(rt.GetSize().y, c.size.y);
+        ExpectRect(rt.GetScreenRect(), c.screen);
+        // Its pivot stays in the middle of what it fills.
+        EXPECT_FLOAT_EQ(element.transform.position.x, 0);
+        EXPECT_FLOAT_EQ(element.transform.position.y, 0);
+    }
+}
+
+// A local position written by code becomes the anchored position at the end
+// of the frame (or at the next reading of the layout, whichever is first), so
+// the frame boundary decides whether a later resize of the parent carries the
+// element along. The same for an element on an inactive object.
+TEST(UiRectDependencies, CodeMovesAreTakenAtTheEndOfTheFrame) {
+    const struct {
+        bool frameBetween;
+        bool active;
+        float xAfterResize;
+    } cases[] = {{true, true, 310}, {true, false, 310}, {false, true, 200}, {false, false, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.frameBetween ? "a frame between" : "in the same frame") +
+                     (c.active ? "" : ", inactive"));
+        uitest::UiScene u;
+        Object& panel = u.w.CreateObject("panel", u.canvasObj);
+        auto& prt = panel.Attach<LayoutRect>();
+        prt.SetSizeOffset({400, 200});
+        // Pinned to the panel's right edge, 20 inside it.
+        Object& badge = u.w.CreateObject("badge", &panel);
+        auto& brt = badge.Attach<LayoutRect>();
+        brt.SetAnchorMin({1, .5f});
+        brt.SetAnchorMax({1, .5f});
+        brt.SetAnchorOffset({-20, 0});
+        u.w.Step();
+        EXPECT_FLOAT_EQ(badge.transform.position.x, 180);
+        badge.SetLive(c.active);
+        badge.transform.position.x = 200;
+        if (c.frameBetween) u.w.Step();
+        prt.SetSizeOffset({620, 200});  // the right edge moves 110 out
+        EXPECT_FLOAT_EQ(badge.transform.position.x, c.xAfterResize);
+        EXPECT_FLOAT_EQ(brt.GetAnchorOffset().x, c.xAfterResize - 310);
+    }
+}
+
+// Placed somewhere new by its own setter and then put back by code where it
+// was placed the frame before: a move all the same, taken at the frame's end.
+TEST(UiRectDependencies, AMoveBackToAnEarlierPlaceIsStillAMove) {
+    uitest::UiScene u;
+    Object& panel = u.w.CreateObject("panel", u.canvasObj);
+    auto& prt = panel.Attach<LayoutRect>();
+    prt.SetSizeOffset({400, 200});
+    Object& badge = u.w.CreateObject("badge", &panel);
+    auto& brt = badge.Attach<LayoutRect>();
+    brt.SetAnchorMin({1, .5f});
+    brt.SetAnchorMax({1, .5f});
+    brt.SetAnchorOffset({-20, 0});
+    u.w.Step();
+    brt.SetAnchorOffset({0, 0});
+    EXPECT_FLOAT_EQ(badge.transform.position.x, 200);
+    badge.transform.position.x = 180;
+    u.w.Step();
+    prt.SetSizeOffset({620, 200});
+    EXPECT_FLOAT_EQ(badge.transform.position.x, 290);
+    EXPECT_FLOAT_EQ(brt.GetAnchorOffset().x, -20);
 }
 
 }  // namespace

@@ -86,15 +86,50 @@ TEST_F(PointerHitTest, WhatTakesPointerHits) {
         {"scaled to nothing", [](auto&, Object&, Image& p) { p.GetObject().transform.scale = {0, 0, 1}; }, false},
         {"outside any canvas", [](auto&, Object& g, Image&) { g.SetParent(nullptr); }, false},
     };
-    for (const auto& r : rules) {
-        SCOPED_TRACE(r.name);
-        uitest::UiScene f;
-        Object& group = f.BoxObject("group", nullptr, {0, 0}, {1920, 1080});
-        Image& probe = f.ImageBox("probe", &group, {100, 100}, {200, 200});
-        r.arrange(f, group, probe);
-        EXPECT_EQ(IsPointerOverUI(f.w, {150, 150}), r.hit);
-        EXPECT_FALSE(IsPointerOverUI(f.w, {350, 350})) << "outside the rectangle";
-    }
+    // Arranged before any test, and after one: what the hit test kept of the
+    // hierarchy follows the change.
+    for (bool askedBefore : {false, true})
+        for (const auto& r : rules) {
+            SCOPED_TRACE(std::string(r.name) + (askedBefore ? ", asked before" : ""));
+            uitest::UiScene f;
+            Object& group = f.BoxObject("group", nullptr, {0, 0}, {1920, 1080});
+            Image& probe = f.ImageBox("probe", &group, {100, 100}, {200, 200});
+            if (askedBefore) {
+                EXPECT_TRUE(IsPointerOverUI(f.w, {150, 150}));
+                EXPECT_EQ(TopElementAt(f.w, {150, 150}), &probe.GetObject());
+            }
+            r.arrange(f, group, probe);
+            EXPECT_EQ(IsPointerOverUI(f.w, {150, 150}), r.hit);
+            EXPECT_EQ(TopElementAt(f.w, {150, 150}), r.hit ? &probe.GetObject() : nullptr);
+            EXPECT_FALSE(IsPointerOverUI(f.w, {350, 350})) << "outside the rectangle";
+        }
+}
+
+TEST_F(PointerHitTest, OrderFollowsMovesAndSortingChangedAfterAQuery) {
+    Image& a = ImageBox("a", nullptr, {0, 0}, {500, 500});
+    Image& b = ImageBox("b", nullptr, {0, 0}, {500, 500});
+    Object& high = w.CreateObject("HighCanvas");
+    auto& highCanvas = high.Attach<Canvas>();
+    highCanvas.SetDrawOrder(2);
+    EXPECT_EQ(Names(ElementsAt(w, {10, 10})), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(TopElementAt(w, {10, 10}), &b.GetObject());
+
+    // Moved into a canvas sorted higher, the earlier one comes on top.
+    a.GetObject().SetParent(&high);
+    EXPECT_EQ(Names(ElementsAt(w, {10, 10})), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(TopElementAt(w, {10, 10}), &a.GetObject());
+
+    // A canvas below the first one orders its subtree only once it overrides the sorting.
+    Object& inner = BoxObject("inner", nullptr, {0, 0}, {1920, 1080});
+    Image& c = ImageBox("c", &inner, {0, 0}, {500, 500});
+    auto& innerCanvas = inner.Attach<Canvas>();
+    innerCanvas.SetDrawOrder(5);
+    EXPECT_EQ(Names(ElementsAt(w, {10, 10})), (std::vector<std::string>{"a", "c", "b"}));
+    innerCanvas.SetOwnDrawOrder(true);
+    EXPECT_EQ(Names(ElementsAt(w, {10, 10})), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(TopElementAt(w, {10, 10}), &c.GetObject());
+    highCanvas.SetDrawOrder(9);
+    EXPECT_EQ(TopElementAt(w, {10, 10}), &a.GetObject());
 }
 
 struct ButtonClicks : uitest::UiWorld {

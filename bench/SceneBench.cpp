@@ -1,0 +1,222 @@
+// Real frames of the bundled game: one steady frame of each demo scene with
+// the panels that outlive their scenes, and the whole demo from launch to its
+// end. Reports ns and heap allocations per frame, and the demo's speed as a
+// multiple of real time.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "adventure/Framework.h"
+#include "app/Game.h"
+#include "app/runner/Runner.h"
+#include "engine/core/World.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/prefs/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = BRAMBLEON_CONTENT_DIR;
+
+// A fresh data folder, removed afterwards.
+class DataFolder {
+public:
+    explicit DataFolder(const fs::path& under = fs::temp_directory_path()) {
+        std::string pattern = (under / "brambleon-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        path_ = pattern;
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// One game, driven the way a scenario drives it.
+class Game {
+public:
+    Game() {
+        engine::WorldSettings s;
+        s.dataDir = data_.Path();
+        world_ = app::CreateGameWorld(s, {}, kContent);
+    }
+    engine::World& W() { return *world_; }
+    void Run(double seconds) { world_->Run(seconds); }
+    void Until(const std::string& scene) {
+        for (int i = 0; i < 6000 && world_->ActiveSceneName() != scene; ++i) world_->Step();
+        if (world_->ActiveSceneName() != scene) throw std::runtime_error("scene " + scene + " never came");
+    }
+    void PointerAt(engine::Vec2 p) { world_->GetInput().QueuePointerMove(p); }
+    void Click(engine::Vec2 p) {
+        auto& in = world_->GetInput();
+        in.QueuePointerMove(p);
+        in.QueuePointerButton(0, true);
+        in.QueuePointerLater(0, false);
+    }
+    void Tap(const std::string& name) {
+        engine::Object* o = world_->FindObject(name, false);
+        auto r = o ? engine::LayoutRect::ScreenRectOf(*o) : std::nullopt;
+        if (!r) throw std::runtime_error("nothing to tap: " + name);
+        Click(r->Center());
+    }
+    void Expect(const std::string& name, bool active) {
+        engine::Object* o = world_->FindObject(name, true);
+        if (!o || o->LiveInTree() != active)
+            throw std::runtime_error(name + (active ? " is not active" : " is not inactive"));
+    }
+
+private:
+    DataFolder data_;
+    std::unique_ptr<engine::World> world_;
+};
+
+// Steps the prepared game once per iteration, with the trace on (argument 1)
+// or off (0). The iteration count is fixed, so that the scene stays in the
+// state it was brought to (a video has an end).
+void Frames(benchmark::State& state, Game& g) {
+    g.W().GetTrace().SetEnabled(state.range(0) != 0);
+    g.W().Step();  // one frame outside the count, after the set-up's input
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) g.W().Step();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(AllocationCount() - before) / frames);
+}
+
+void Location(Game& g, const std::string& scene) {
+    g.W().Prefs().SetInt("IntroWasShowed", 1);
+    app::StartGameIn(g.W(), scene);
+    g.Until(scene);
+    g.Run(5);
+}
+
+void BM_SceneMainMenuPanelOpen(benchmark::State& state) {
+    Game g;
+    app::LaunchGame(g.W());
+    g.Until("MainMenu");
+    g.Run(14);  // past the logos: the menu panel opens as the start screen
+    g.Expect("pausePanel", true);
+    g.PointerAt({960, 540});
+    Frames(state, g);
+}
+BENCHMARK(BM_SceneMainMenuPanelOpen)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(3000);
+
+void BM_SceneIntroVideo(benchmark::State& state) {
+    Game g;
+    app::StartGameIn(g.W(), "IntroVideo");
+    g.Until("IntroVideo");
+    g.Run(1);
+    g.PointerAt({960, 540});
+    Frames(state, g);
+    // Still in the video: the count stays within it.
+    if (g.W().ActiveSceneName() != "IntroVideo") state.SkipWithError("the video ended within the count");
+}
+BENCHMARK(BM_SceneIntroVideo)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(300);
+
+void BM_SceneLocation1(benchmark::State& state) {
+    Game g;
+    Location(g, "1_LOCATION");
+    g.PointerAt({1200, 300});  // over the leaf
+    Frames(state, g);
+}
+BENCHMARK(BM_SceneLocation1)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(3000);
+
+void BM_SceneLocation2(benchmark::State& state) {
+    Game g;
+    Location(g, "2_LOCATION");
+    g.PointerAt({960, 540});
+    Frames(state, g);
+}
+BENCHMARK(BM_SceneLocation2)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(3000);
+
+void BM_SceneLocation1GoalsOpen(benchmark::State& state) {
+    Game g;
+    g.W().Prefs().SetInt("IntroWasShowed", 1);
+    g.W().Prefs().SetInt("HasActiveGoal", 1);
+    app::StartGameIn(g.W(), "1_LOCATION");
+    g.Until("1_LOCATION");
+    g.W().Step();
+    // The first location's opening is over, so the list may open.
+    auto& fw = adventure::Framework::Of(g.W());
+    fw.SetGlobal(41, true);
+    fw.SetGlobal(21, true);
+    fw.SetGlobal(34, true);
+    fw.SetLocal(8, true);
+    g.Run(0.5);
+    g.Tap("showGoalsButton");
+    g.Run(5);
+    g.Expect("content", true);
+    Frames(state, g);
+}
+BENCHMARK(BM_SceneLocation1GoalsOpen)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(3000);
+
+// What the demo's run pays before its first frame: the world with every layer
+// and the content read and checked.
+void BM_GameWorldCreation(benchmark::State& state) {
+    for (auto _ : state) Game g;
+}
+BENCHMARK(BM_GameWorldCreation)->Unit(benchmark::kMillisecond);
+
+std::string ReadFile(const fs::path& f) {
+    std::ifstream in(f);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The game time of a run: the stamp of the last trace line, which the world's
+// teardown writes at the final frame.
+double GameSecondsOf(const std::string& trace) {
+    const size_t open = trace.rfind('[');
+    if (open == std::string::npos) throw std::runtime_error("the demo printed no trace");
+    return std::stod(trace.substr(open + 1));
+}
+
+// The whole demo as `brambleon demo --quiet` plays it, each run in a fresh
+// data folder. The folder is in memory where the machine has one: the
+// preference and save files are synced to disk as they are written, and a
+// busy disk would otherwise be all this measures.
+void BM_DemoRealTimeRatio(benchmark::State& state) {
+    const std::string text = ReadFile(kContent / "demo.scn");
+    const std::string file = (kContent / "demo.scn").string();
+    const fs::path memory = "/dev/shm";
+    std::error_code ec;
+    const fs::path base = fs::is_directory(memory, ec) ? memory : fs::temp_directory_path();
+    app::RunnerOptions opt;
+    opt.content = kContent;
+    double gameSeconds = 0;
+    {
+        DataFolder data(base);
+        opt.data = data.Path();
+        std::ostringstream out, err;
+        if (app::RunScenarioText(opt, text, file, out, err) != 0) throw std::runtime_error(err.str());
+        gameSeconds = GameSecondsOf(out.str());
+    }
+    opt.quiet = true;
+    double wall = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        DataFolder data(base);
+        opt.data = data.Path();
+        std::ostringstream out, err;
+        if (app::RunScenarioText(opt, text, file, out, err) != 0) state.SkipWithError("the demo failed");
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["game s"] = gameSeconds;
+    state.counters["x real time"] = gameSeconds * static_cast<double>(state.iterations()) / wall;
+}
+BENCHMARK(BM_DemoRealTimeRatio)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
