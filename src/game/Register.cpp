@@ -9,6 +9,8 @@ void RegisterMedia(engine::World& world);
 void RegisterPlatform(engine::World& world);
 void RegisterGoals(engine::World& world);
 void RegisterCharacter(engine::World& world);
+void RegisterScene(engine::World& world);
+void RegisterGuidance(engine::World& world);
 
 void RegisterGame(engine::World& world) {
     RegisterShell(world);
@@ -19,6 +21,8 @@ void RegisterGame(engine::World& world) {
     RegisterPlatform(world);
     RegisterGoals(world);
     RegisterCharacter(world);
+    RegisterScene(world);
+    RegisterGuidance(world);
 }
 
 }  // namespace game
