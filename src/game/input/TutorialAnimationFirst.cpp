@@ -61,7 +61,9 @@ engine::Routine TutorialAnimationFirst::ShowLoop() {
 
 unsigned TutorialAnimationFirst::PointerEvents() const {
     using namespace engine::pointer_event;
-    return Enter | Exit | Click;
+    // The press too: whatever takes presses above the figure would take the
+    // press, and the click with it.
+    return Enter | Exit | Down | Click;
 }
 
 void TutorialAnimationFirst::OnHoverIn(engine::PointerEvent&) {
