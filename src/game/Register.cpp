@@ -11,6 +11,8 @@ void RegisterGoals(engine::World& world);
 void RegisterCharacter(engine::World& world);
 void RegisterExpressions(engine::World& world);
 void RegisterHints(engine::World& world);
+void RegisterScene(engine::World& world);
+void RegisterGuidance(engine::World& world);
 
 void RegisterGame(engine::World& world) {
     RegisterShell(world);
@@ -23,6 +25,8 @@ void RegisterGame(engine::World& world) {
     RegisterCharacter(world);
     RegisterExpressions(world);
     RegisterHints(world);
+    RegisterScene(world);
+    RegisterGuidance(world);
 }
 
 }  // namespace game

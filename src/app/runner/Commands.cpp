@@ -623,6 +623,13 @@ const Command kCommands[] = {
      }},
     {"tap", "OBJECT", 1, 1, true, Op::Tap, ParseObject,
      [](ScenarioRun& r, const Line& l) { r.Click(r.ScreenPointOf(l.object, "tap"), 0); }},
+    // A click with a chosen mouse button where `tap` would touch the object.
+    {"tap", "OBJECT left|right|middle", 2, 2, true, Op::TapButton,
+     [](const Args& a, Line& l) {
+         ParseObject(a, l);
+         l.button = a.Choice(1, words::kButtons, "pointer button");
+     },
+     [](ScenarioRun& r, const Line& l) { r.Click(r.ScreenPointOf(l.object, "tap"), MouseButton(l.button)); }},
     {"input", "mouse|touch|controller", 1, 1, true, Op::Input,
      [](const Args& a, Line& l) { l.input = a.Choice(0, words::kInputs, "input method"); },
      [](ScenarioRun& r, const Line& l) { Fw(r).SetInputMethod(ToFramework(l.input)); }},

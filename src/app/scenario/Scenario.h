@@ -22,7 +22,7 @@ enum class Op {
     // Starting and running.
     Launch, Load, Run, Frames, Until, Clock,
     // Input.
-    Key, KeyDown, KeyUp, Button, Click, Press, Move, Release, Touches, Tap, Input, PressObject, MoveObject, Select,
+    Key, KeyDown, KeyUp, Button, Click, Press, Move, Release, Touches, Tap, Input, PressObject, MoveObject, Select, TapButton,
     // The game's own interfaces.
     Hook, Send, Sequence, Global, Local, State, Dialog, Mark,
     // Expectations.
@@ -104,6 +104,7 @@ struct FieldValue {
 //   Release           -
 //   Touches           touches (possibly empty)
 //   Tap               object
+//   TapButton         object, button
 //   Input             input
 //   PressObject/MoveObject object
 //   Select            name (an item's name, or its id in digits)

@@ -8,6 +8,7 @@
 #include "game/shell/PausePanel.h"
 #include "game/shell/SceneLoader.h"
 #include "game/shell/SplashScreenController.h"
+#include "game/shell/TitlesSceneController.h"
 
 namespace game {
 void RegisterLocalization(engine::World& world);
@@ -24,5 +25,6 @@ void RegisterShell(engine::World& world) {
     t.Register<CustomEventManager>("CustomEventManager");
     t.Register<SceneLoader>("SceneLoader");
     t.Register<KeepAcrossScenes>("KeepAcrossScenes");
+    t.Register<TitlesSceneController>("TitlesSceneController");
 }
 }  // namespace game

@@ -125,7 +125,7 @@ TEST(PausePanelRules, CanBeOpenedAndTryToSaveGameUnderEachCondition) {
         SCOPED_TRACE(c.name);
         DataDir data;
         Game g(data.Path());
-        AddScene(g, "Titles", 9);
+        // "Titles" is the bundled credits scene.
         AddScene(g, "Test_LOCATION", 10);
         if (std::string(c.scene) == "1_LOCATION") {
             g.ReadyInFirstLocation();
@@ -211,7 +211,7 @@ TEST(PausePanelOpening, WhatItShowsAndSavesPerScene) {
         SCOPED_TRACE(c.scene);
         DataDir data;
         Game g(data.Path());
-        AddScene(g, "Titles", 9);
+        // "Titles" is the bundled credits scene.
         if (std::string(c.scene) == "1_LOCATION") {
             g.ReadyInFirstLocation();
         } else {

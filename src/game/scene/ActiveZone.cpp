@@ -1,0 +1,104 @@
+#include "game/scene/ActiveZone.h"
+
+#include "adventure/Hotspot.h"
+#include "engine/core/World.h"
+#include "engine/media/SpriteRenderer.h"
+#include "game/shell/PlayerSettings.h"
+
+namespace game {
+
+void ActiveZone::Describe(engine::TypeBuilder<ActiveZone>& d) {
+    // No editor fields: everything is found on the zone's own object. The
+    // working values are described so that scenarios can read them.
+    d.Field("clickDuration", &ActiveZone::clickDuration)
+        .Field("isProcessing", &ActiveZone::isProcessing)
+        .Handler("ScaleAnimation", &ActiveZone::StartScaleAnimation);
+}
+
+bool ActiveZone::ActiveZoneEnabled(engine::World& world) { return GetFlag(world, EnabledKey, true); }
+void ActiveZone::SetActiveZoneEnabled(engine::World& world, bool on) { SetFlag(world, EnabledKey, on); }
+
+void ActiveZone::OnCreate() {
+    spriteRenderer = GetObject().Find<engine::SpriteRenderer>();
+    SetAlpha(0);
+    for (engine::Object* o = &GetObject(); o; o = o->Parent())
+        if (auto* h = o->Find<adventure::Hotspot>()) {
+            hotspot = h;
+            break;
+        }
+}
+
+void ActiveZone::OnStart() { cachedScale = GetObject().transform.scale; }
+
+float ActiveZone::Alpha() const {
+    const engine::SpriteRenderer* r = spriteRenderer.Get();
+    return r ? r->materialColor.a : 0.f;
+}
+
+void ActiveZone::SetAlpha(float a) {
+    if (engine::SpriteRenderer* r = spriteRenderer.Get()) r->materialColor = engine::Color{1, 1, 1, a};
+}
+
+void ActiveZone::OnFrame() {
+    engine::World& w = GetWorld();
+    if (w.GetInput().PointerHeld(0)) {
+        if (clickDuration < timeToShowActiveZone) clickDuration += w.GetTime().step;
+    } else {
+        clickDuration = 0;
+    }
+    // A rounding error of summed frame steps must not cost a frame.
+    if (clickDuration + 1e-9 < timeToShowActiveZone || isProcessing || !ActiveZoneEnabled(w)) return;
+    const adventure::Hotspot* h = hotspot.Get();
+    if (h && !h->IsOn()) return;
+    StartRoutine(Flash());
+}
+
+engine::Routine ActiveZone::Flash() {
+    isProcessing = true;
+    GetObject().transform.scale = cachedScale;
+    GetWorld().GetTrace().Add("active zone flashes " + GetObject().Name());
+    co_await FadeTo(1, HalfFlash);
+    co_await FadeTo(0, HalfFlash);
+    isProcessing = false;
+}
+
+engine::Routine ActiveZone::FadeTo(float aValue, double aTime) {
+    const float alpha0 = Alpha();
+    double t = 0;
+    SetAlpha(alpha0);
+    co_await engine::NextFrame();
+    for (;;) {
+        t += aTime > 0 ? GetWorld().GetTime().step / aTime : 1.0;
+        if (t >= 1 - 1e-9) {
+            SetAlpha(aValue);
+            co_return;
+        }
+        SetAlpha(alpha0 + (aValue - alpha0) * static_cast<float>(t));
+        co_await engine::NextFrame();
+    }
+}
+
+void ActiveZone::StartScaleAnimation() { StartRoutine(ScaleAnimation()); }
+
+engine::Routine ActiveZone::ScaleAnimation() {
+    // A zone with no positive size on an axis has nothing to pulse: it would
+    // meet neither condition and spin without waiting.
+    if (cachedScale.x <= 0 || cachedScale.y <= 0) co_return;
+    for (;;) {
+        engine::Vec3& s = GetObject().transform.scale;
+        while (s.x > 0.8f * cachedScale.x && s.y > 0.8f * cachedScale.y) {
+            const float d = 0.05f * static_cast<float>(GetWorld().GetTime().step);
+            s = {s.x - d, s.y - d, s.z - d};
+            co_await engine::NextFrame();
+        }
+        while (GetObject().transform.scale.x < cachedScale.x && GetObject().transform.scale.y < cachedScale.y) {
+            engine::Vec3& g = GetObject().transform.scale;
+            const float d = 0.05f * static_cast<float>(GetWorld().GetTime().step);
+            g = {g.x + d, g.y + d, g.z + d};
+            co_await engine::NextFrame();
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+}  // namespace game
