@@ -27,10 +27,18 @@ namespace fs = std::filesystem;
 
 const fs::path kContent = BRAMBLEON_CONTENT_DIR;
 
+// Where data folders go: in memory where the machine has it. The preference
+// and save files are synced to disk as they are written, and a busy disk would
+// otherwise be all the whole-run figures measure.
+fs::path DataBase() {
+    std::error_code ec;
+    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
 // A fresh data folder, removed afterwards.
 class DataFolder {
 public:
-    explicit DataFolder(const fs::path& under = fs::temp_directory_path()) {
+    explicit DataFolder(const fs::path& under = DataBase()) {
         std::string pattern = (under / "brambleon-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         path_ = pattern;
@@ -167,7 +175,7 @@ BENCHMARK(BM_SceneLocation1GoalsOpen)->ArgName("trace")->Arg(1)->Arg(0)->Iterati
 void BM_GameWorldCreation(benchmark::State& state) {
     for (auto _ : state) Game g;
 }
-BENCHMARK(BM_GameWorldCreation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameWorldCreation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::string ReadFile(const fs::path& f) {
     std::ifstream in(f);
@@ -179,26 +187,24 @@ std::string ReadFile(const fs::path& f) {
 // The game time of a run: the stamp of the last trace line, which the world's
 // teardown writes at the final frame.
 double GameSecondsOf(const std::string& trace) {
-    const size_t open = trace.rfind('[');
-    if (open == std::string::npos) throw std::runtime_error("the demo printed no trace");
+    if (trace.size() < 2) throw std::runtime_error("the demo printed no trace");
+    const size_t lineEnd = trace.back() == '\n' ? trace.size() - 1 : trace.size();
+    const size_t lineStart = trace.rfind('\n', lineEnd - 1);
+    const size_t open = lineStart == std::string::npos ? 0 : lineStart + 1;
+    if (trace[open] != '[') throw std::runtime_error("the demo's last line has no stamp");
     return std::stod(trace.substr(open + 1));
 }
 
-// The whole demo as `brambleon demo --quiet` plays it, each run in a fresh
-// data folder. The folder is in memory where the machine has one: the
-// preference and save files are synced to disk as they are written, and a
-// busy disk would otherwise be all this measures.
+// The whole demo as `brambleon demo --quiet` plays it, from the world's
+// creation to its end, each run in a fresh data folder (see DataBase).
 void BM_DemoRealTimeRatio(benchmark::State& state) {
     const std::string text = ReadFile(kContent / "demo.scn");
     const std::string file = (kContent / "demo.scn").string();
-    const fs::path memory = "/dev/shm";
-    std::error_code ec;
-    const fs::path base = fs::is_directory(memory, ec) ? memory : fs::temp_directory_path();
     app::RunnerOptions opt;
     opt.content = kContent;
     double gameSeconds = 0;
     {
-        DataFolder data(base);
+        DataFolder data;
         opt.data = data.Path();
         std::ostringstream out, err;
         if (app::RunScenarioText(opt, text, file, out, err) != 0) throw std::runtime_error(err.str());
@@ -208,7 +214,7 @@ void BM_DemoRealTimeRatio(benchmark::State& state) {
     double wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        DataFolder data(base);
+        DataFolder data;
         opt.data = data.Path();
         std::ostringstream out, err;
         if (app::RunScenarioText(opt, text, file, out, err) != 0) state.SkipWithError("the demo failed");

@@ -139,12 +139,12 @@ public:
     // objects too when asked), in hierarchy order. Those on active objects come
     // from the live lists (see LiveLists): no walk.
     template <class T>
-    T* FindFirst() {
+    T* FindFirst() const {
         const auto& members = LiveMembers<T>();
         return members.empty() ? nullptr : LiveAs<T>(members.front());
     }
     template <class T>
-    std::vector<T*> FindAll(bool includeInactive = false) {
+    std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         if (!includeInactive) {
             const auto& members = LiveMembers<T>();
@@ -159,7 +159,7 @@ public:
     // FindAll<T>() without a copy, for queries made every frame. Changing the
     // scenes while iterating leaves what it shows unspecified (never unsafe).
     template <class T>
-    LiveView<T> ActiveComponents() {
+    LiveView<T> ActiveComponents() const {
         return LiveView<T>(LiveMembers<T>());
     }
     LiveLists& Lists() { return lists_; }
@@ -204,7 +204,7 @@ private:
         return p;
     }
     template <class T>
-    const std::vector<Component*>& LiveMembers() {
+    const std::vector<Component*>& LiveMembers() const {
         return lists_.Members(KindIdOf<T>(), [](Component* c) -> void* { return dynamic_cast<T*>(c); });
     }
     void ApplyPendingLoad();
@@ -241,7 +241,7 @@ private:
     Event<const SceneRef&, const SceneRef&> activeSceneChanged_;
 
     std::vector<std::unique_ptr<Object>> objects_;
-    LiveLists lists_{*this};
+    mutable LiveLists lists_{*this};  // put in order when read
     std::vector<Component*> frameList_, lateList_, startQueue_, startWaiting_;
     bool frameListDirty_ = false;
     bool anyDestroyed_ = false;
