@@ -9,6 +9,8 @@ void RegisterMedia(engine::World& world);
 void RegisterPlatform(engine::World& world);
 void RegisterGoals(engine::World& world);
 void RegisterCharacter(engine::World& world);
+void RegisterInventory(engine::World& world);
+void RegisterInput(engine::World& world);
 
 void RegisterGame(engine::World& world) {
     RegisterShell(world);
@@ -19,6 +21,8 @@ void RegisterGame(engine::World& world) {
     RegisterPlatform(world);
     RegisterGoals(world);
     RegisterCharacter(world);
+    RegisterInventory(world);
+    RegisterInput(world);
 }
 
 }  // namespace game
