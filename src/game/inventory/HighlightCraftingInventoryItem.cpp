@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/inventory/ShowInventoryHelper.h"
-#include "game/inventory/TextCase.h"
+#include "game/inventory/CursorVerdict.h"
 #include "game/shell/Vocabulary.h"
 
 namespace game {
@@ -49,32 +49,33 @@ void HighlightCraftingInventoryItem::OnFrame() {
     const int index = world.ActiveScene() ? world.ActiveScene()->BuildIndex() : -1;
     if (index < FirstGameScene || world.Prefs().GetInt(keys::IntroWasShowed, 0) != 1) return;
     adventure::Inventory& inv = adventure::Framework::Of(world).GetInventory();
-    adventure::Cursor& cursor = world.Shared<adventure::Cursor>();
+    CursorVerdict& cursor = CursorVerdict::Of(world);
     const adventure::Item* held = inv.SelectedItem();
     const adventure::Item* hovered = inv.HoveredItem();
     const ShowInventoryHelper* bar = ShowInventoryHelper::InstanceIfAny(world);
     if (!held || !hovered) {
-        cursor.ClearCustomPicture();
+        cursor.Clear();
         return;
     }
     if (!bar || !bar->isInventoryVisible()) {
         // No bar to craft in. Without a helper at all the pointer can still
         // rest on an item, and that is no highlight.
-        if (!bar) cursor.ClearCustomPicture();
+        if (!bar) cursor.Clear();
         return;
     }
     if (!Combinable(*held, *hovered) || HeldBack(*held, *hovered)) {
-        cursor.ClearCustomPicture();
+        cursor.Clear();
         return;
     }
     auto it = cursors.find(held->label);
     if (it == cursors.end()) it = cursors.find(LowerCase(held->label));
     if (it == cursors.end() || !it->second) {
-        cursor.ClearCustomPicture();
+        cursor.Clear();
         return;
     }
-    cursor.SetCustomPicture(it->second->name);
-    cursor.SetCustomClickOffset(held->cursor.clickOffset);
+    cursor.Set(it->second->name, held->cursor.clickOffset);
 }
+
+void HighlightCraftingInventoryItem::OnLateFrame() { CursorVerdict::Of(GetWorld()).Apply(); }
 
 }  // namespace game

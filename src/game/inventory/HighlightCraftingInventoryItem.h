@@ -30,6 +30,7 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    void OnLateFrame() override;
 
     std::vector<const engine::Sprite*> highlightedCursors;
     std::map<std::string, const engine::Sprite*> cursors;

@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/inventory/ShowInventoryHelper.h"
-#include "game/inventory/TextCase.h"
+#include "game/inventory/CursorVerdict.h"
 
 namespace game {
 
@@ -63,21 +63,22 @@ void HighlightInventoryItem::OnFrame() {
     engine::World& world = GetWorld();
     if (ShowInventoryHelper* bar = ShowInventoryHelper::InstanceIfAny(world); bar && bar->isInventoryVisible()) return;
     adventure::Framework& fw = adventure::Framework::Of(world);
-    adventure::Cursor& cursor = world.Shared<adventure::Cursor>();
+    CursorVerdict& cursor = CursorVerdict::Of(world);
     adventure::Hotspot* hotspot = fw.GetActiveHotspot();
     if (!hotspot) {
-        cursor.ClearCustomPicture();
+        cursor.Clear();
         return;
     }
     if (hotspot->GetObject().Name() != GetObject().Name()) return;
     if (CanHighlight()) {
-        cursor.SetCustomPicture(targetCursor->name);
-        cursor.SetCustomClickOffset(fw.GetInventory().SelectedItem()->cursor.clickOffset);
+        cursor.Set(targetCursor->name, fw.GetInventory().SelectedItem()->cursor.clickOffset);
         return;
     }
     for (const auto& other : highlightConditions)
         if (const HighlightInventoryItem* h = other.Get(); h && h->CanHighlight()) return;
-    cursor.ClearCustomPicture();
+    cursor.Clear();
 }
+
+void HighlightInventoryItem::OnLateFrame() { CursorVerdict::Of(GetWorld()).Apply(); }
 
 }  // namespace game

@@ -54,6 +54,7 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
+    void OnLateFrame() override;
 
     const engine::Sprite* targetCursor = nullptr;
     HighLightCondition conditionType = HighLightCondition::None;
