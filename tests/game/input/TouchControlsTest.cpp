@@ -110,6 +110,17 @@ TEST(TouchControls, APressDuringACutsceneOnlySoundsTheError) {
     EXPECT_EQ(b.g.Count(mark, "sound "), 1);
 }
 
+TEST(TouchControls, TheHintButtonAsksForAHintAndClicksWhateverTheAnswer) {
+    Buttons b("4_LOCATION");
+    auto& buttons = b.g.One<game::MobileInputButtons>();
+    int asked = 0;
+    game::GameEvents::Of(*b.g.world).hintWanted.Subscribe(buttons, [&asked] { ++asked; });
+    const size_t mark = b.g.Mark();
+    buttons.hintButton.Get()->clicked.Raise();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(b.g.Count(mark, "sound touchClick"), 1);
+}
+
 TEST(WalkCursor, TheStoredWishCountsInTheFirstLocationOnly) {
     struct Case {
         const char* scene;
