@@ -13,6 +13,8 @@ void RegisterExpressions(engine::World& world);
 void RegisterHints(engine::World& world);
 void RegisterScene(engine::World& world);
 void RegisterGuidance(engine::World& world);
+void RegisterInventory(engine::World& world);
+void RegisterInput(engine::World& world);
 
 void RegisterGame(engine::World& world) {
     RegisterShell(world);
@@ -27,6 +29,8 @@ void RegisterGame(engine::World& world) {
     RegisterHints(world);
     RegisterScene(world);
     RegisterGuidance(world);
+    RegisterInventory(world);
+    RegisterInput(world);
 }
 
 }  // namespace game

@@ -23,6 +23,9 @@ void MainCamera::Describe(engine::TypeBuilder<MainCamera>& d) {
     d.Order(900);
     d.Field("attachedCamera", &MainCamera::attachedCamera);
     d.Field("rotationPerIntensity", &MainCamera::rotationPerIntensity);
+    d.Field("moveCameraOffset", &MainCamera::moveCameraOffset);
+    d.Field("isMoveUp", &MainCamera::isMoveUp);
+    d.Field("shouldStopShaking", &MainCamera::shouldStopShaking);
     d.Handler("SetAttachedCamera", &MainCamera::AttachCameraNamed);
 }
 

@@ -156,6 +156,8 @@ void AntHintsManager::OnCreate() {
     GameEvents& events = GameEvents::Of(world);
     events.savingSoon.Subscribe(*this, [this] { OnPauseEvent(); });
     events.thoughtOrSpeechStarting.Subscribe(*this, [this] { StopHint(); });
+    // The touch controls' hint button.
+    events.hintWanted.Subscribe(*this, [this] { ShowHint(); });
 }
 
 void AntHintsManager::OnEnable() {

@@ -132,6 +132,14 @@ struct GameEvents {
     // cloud save was imported): the cards show it again.
     GameEvent<> goalProgressReplaced;
 
+    // The inventory bar should open (true) or close (false) without a press
+    // of the player's: the touch controls do it and set their buttons to
+    // match. Raised by the bar's own helpers (forced shut in cutscenes, the
+    // timed showing); nobody listening means the bar is left as it is.
+    GameEvent<bool> inventoryBarWanted;
+    // The player pressed the hint button; the hint manager decides.
+    GameEvent<> hintWanted;
+
     // Whether the goals panel shows anything (its list, or a presentation);
     // the menu panel does not open meanwhile. False without a goals panel.
     GameQuery<bool> goalsPanelVisible;
