@@ -59,8 +59,15 @@ FrameDrawer::FrameDrawer(std::filesystem::path contentDir) : contentDir_(std::mo
 FrameDrawer::~FrameDrawer() {
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
+    DropTextures();
+}
+
+void FrameDrawer::DropTextures() {
     for (auto& [name, t] : pictures_)
         if (t) SDL_DestroyTexture(t);
+    pictures_.clear();
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    texts_.clear();
 }
 
 TTF_Font* FrameDrawer::FontFor(const std::string& text, int size) {
@@ -77,12 +84,6 @@ TTF_Font* FrameDrawer::FontFor(const std::string& text, int size) {
 }
 
 SDL_Texture* FrameDrawer::PictureFor(SDL_Renderer* renderer, const std::string& name) {
-    if (renderer != picturesOf_) {  // textures belong to one renderer
-        for (auto& [n, t] : pictures_)
-            if (t) SDL_DestroyTexture(t);
-        pictures_.clear();
-        picturesOf_ = renderer;
-    }
     auto it = pictures_.find(name);
     if (it != pictures_.end()) return it->second;
     SDL_Texture* tex = nullptr;
@@ -95,6 +96,14 @@ SDL_Texture* FrameDrawer::PictureFor(SDL_Renderer* renderer, const std::string& 
 }
 
 void FrameDrawer::Draw(SDL_Renderer* renderer, const engine::DrawList& list) {
+    if (renderer != picturesOf_) {  // textures belong to one renderer
+        DropTextures();
+        picturesOf_ = renderer;
+    }
+    if (texts_.size() > 2048) {  // a text that changes every frame (a counter) must not pile up
+        for (auto& [key, tx] : texts_) SDL_DestroyTexture(tx.texture);
+        texts_.clear();
+    }
     Target t{renderer, list.height};
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_Color bg = list.hasCamera ? ToSdl(list.background) : SDL_Color{0, 0, 0, 255};
@@ -121,20 +130,26 @@ void FrameDrawer::Box(Target& t, SDL_Rect r, SDL_Color c) {
 void FrameDrawer::Label(Target& t, const std::string& text, SDL_Rect r, engine::TextAnchor align, SDL_Color c,
                         int size) {
     if (text.empty() || c.a == 0 || size <= 0) return;
-    TTF_Font* font = FontFor(text, size);
-    if (!font) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {c.r, c.g, c.b, 255},
-                                                    static_cast<uint32_t>(std::max(r.w, 0)));
-    if (!s) return;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(t.renderer, s);
-    if (tex) {
-        SDL_SetTextureAlphaMod(tex, c.a);
-        int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
-        SDL_Rect dst{r.x + (r.w - s->w) * col / 2, r.y + (r.h - s->h) * row / 2, s->w, s->h};
-        SDL_RenderCopy(t.renderer, tex, nullptr, &dst);
-        SDL_DestroyTexture(tex);
+    std::string key = text + '\x1f' + std::to_string(size) + ',' + std::to_string(r.w) + ',' + std::to_string(c.r) +
+                      ',' + std::to_string(c.g) + ',' + std::to_string(c.b);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TTF_Font* font = FontFor(text, size);
+        if (!font) return;
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {c.r, c.g, c.b, 255},
+                                                        static_cast<uint32_t>(std::max(r.w, 0)));
+        if (!s) return;
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(t.renderer, s);
+        int w = s->w, h = s->h;
+        SDL_FreeSurface(s);
+        if (!tex) return;
+        it = texts_.emplace(key, RenderedText{tex, w, h}).first;
     }
-    SDL_FreeSurface(s);
+    const RenderedText& rt = it->second;
+    SDL_SetTextureAlphaMod(rt.texture, c.a);
+    int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
+    SDL_Rect dst{r.x + (r.w - rt.w) * col / 2, r.y + (r.h - rt.h) * row / 2, rt.w, rt.h};
+    SDL_RenderCopy(t.renderer, rt.texture, nullptr, &dst);
 }
 
 void FrameDrawer::Item(Target& t, const engine::DrawItem& item) {

@@ -39,6 +39,13 @@ private:
     std::filesystem::path contentDir_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (0 Latin / 1 CJK, size)
     std::map<std::string, SDL_Texture*> pictures_;     // null: no file for it
+    // Texts already laid out, by what decides their pixels: most stay the same frame after frame.
+    struct RenderedText {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    std::map<std::string, RenderedText> texts_;
+    void DropTextures();
     SDL_Renderer* picturesOf_ = nullptr;
 };
 
