@@ -123,8 +123,11 @@ void FrameDrawer::Draw(SDL_Renderer* renderer, const engine::DrawList& list) {
 
 void FrameDrawer::Box(Target& t, SDL_Rect r, SDL_Color c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
+    // Opaque boxes (the backdrops) are copied, not blended: far cheaper in software.
+    SDL_SetRenderDrawBlendMode(t.renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(t.renderer, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(t.renderer, &r);
+    SDL_SetRenderDrawBlendMode(t.renderer, SDL_BLENDMODE_BLEND);
 }
 
 void FrameDrawer::Label(Target& t, const std::string& text, SDL_Rect r, engine::TextAnchor align, SDL_Color c,
