@@ -1,9 +1,8 @@
 #include "adventure/Cursor.h"
 
-#include "engine/render/DrawList.h"
-
 #include "adventure/Framework.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawList.h"
 
 namespace adventure {
 
