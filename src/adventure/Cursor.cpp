@@ -2,14 +2,24 @@
 
 #include "adventure/Framework.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawList.h"
 
 namespace adventure {
 
 void Cursor::SetCustomPicture(const std::string& picture) {
     if (picture == customPicture_) return;
     customPicture_ = picture;
+    ShowInSlot();
     if (world_.GetTrace().Enabled())
         world_.GetTrace().Add("cursor custom " + (picture.empty() ? std::string("none") : picture));
+}
+
+// The engine's draw list carries the picture from its neutral slot.
+void Cursor::ShowInSlot() {
+    auto& slot = world_.Shared<engine::CursorSlot>();
+    slot.picture = customPicture_;
+    slot.clickOffset = customClickOffset_;
+    slot.size = customSize_;
 }
 
 Cursor::Shown Cursor::Current() const {

@@ -25,9 +25,15 @@ public:
     void SetCustomPicture(const std::string& picture);
     void ClearCustomPicture() { SetCustomPicture(""); }
     engine::Vec2 CustomClickOffset() const { return customClickOffset_; }
-    void SetCustomClickOffset(engine::Vec2 o) { customClickOffset_ = o; }
+    void SetCustomClickOffset(engine::Vec2 o) {
+        customClickOffset_ = o;
+        ShowInSlot();
+    }
     float CustomSize() const { return customSize_; }
-    void SetCustomSize(float s) { customSize_ = s; }
+    void SetCustomSize(float s) {
+        customSize_ = s;
+        ShowInSlot();
+    }
 
     float WaitCursorSize() const { return waitSize_; }
     void SetWaitCursorSize(float s) { waitSize_ = s; }
@@ -51,6 +57,7 @@ public:
     Shown Current() const;
 
 private:
+    void ShowInSlot();
     engine::World& world_;
     std::string customPicture_;
     engine::Vec2 customClickOffset_;

@@ -695,6 +695,13 @@ const Command kCommands[] = {
          r.Svc().dialogs.Answer(answer);
      }},
     {"mark", "", 0, 0, true, Op::Mark, None, [](ScenarioRun& r, const Line&) { r.Mark(); }},
+    {"screenshot", "FILE", 1, 1, true, Op::Screenshot, [](const Args& a, Line& l) { l.text = a.Text(0); },
+     [](ScenarioRun& r, const Line& l) {
+         if (!r.Options().screenshot)
+             r.Error("screenshot needs the window front end, and this runner is built without SDL2");
+         std::string why = r.Options().screenshot(r.W(), r.FromScenario(l.text));
+         if (!why.empty()) r.Error("screenshot " + l.text + ": " + why);
+     }},
 
     // ------------------------------------------------------------------ expectations
     {"expect scene", "NAME", 1, 1, true, Op::ExpectScene,

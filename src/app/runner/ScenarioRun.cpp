@@ -174,6 +174,8 @@ int ScenarioRun::Run() {
             CheckStop();
             CommandFor(line.op).run(*this, line);
         }
+        if (world_ && opt_.playOn)
+            while (opt_.playOn()) Step();
         if (!world_) WritePendingPrefsToFile();
     } catch (const ExpectFailed& f) {
         err_ << Where() << ": " << current_->source << ": failed: " << f.found << "\n";
@@ -243,6 +245,7 @@ void ScenarioRun::StartWorld() {
     world_->GetTrace().SetEnabled(true);
     pendingPrefs_.clear();
     preLaunchPrefs_.reset();
+    if (opt_.worldStarted) opt_.worldStarted(*world_);
 }
 
 void ScenarioRun::Print(const engine::TraceLine& l) {

@@ -43,6 +43,7 @@ public:
     [[noreturn]] void NotAvailable() const;
 
     bool Started() const { return world_ != nullptr; }
+    const RunnerOptions& Options() const { return opt_; }
     engine::World& W();  // a scenario error before the start
     // What the world is, or will be, made with; set-up lines change it.
     engine::WorldSettings& Settings() { return settings_; }

@@ -25,6 +25,8 @@ enum class Op {
     Key, KeyDown, KeyUp, Button, Click, Press, Move, Release, Touches, Tap, Input, PressObject, MoveObject, Select, TapButton,
     // The game's own interfaces.
     Hook, Send, Sequence, Global, Local, State, Dialog, Mark,
+    // A picture of the frame.
+    Screenshot,
     // Expectations.
     ExpectScene, ExpectActive, ExpectInactive, ExpectPref, ExpectGlobal, ExpectLocal,
     ExpectLog, ExpectNoLog, ExpectSound, ExpectNoSound, ExpectTrace, ExpectNoTrace,

@@ -1,0 +1,369 @@
+#include "window/WindowApp.h"
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "app/runner/Runner.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "services/Services.h"
+#include "window/FrameDrawer.h"
+#include "window/Screenshot.h"
+#include "window/SoundOut.h"
+
+namespace window {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return fs::path(xdg) / "brambleon";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local" / "share" / "brambleon";
+}
+
+std::string LanguageFromLocale(const std::string& locale) {
+    static const std::map<std::string, std::string> byCode{
+        {"en", "English"}, {"uk", "Ukrainian"}, {"ru", "Russian"},    {"de", "German"},    {"it", "Italian"},
+        {"fr", "French"},  {"es", "Spanish"},   {"ja", "Japanese"},   {"ko", "Korean"},    {"pt", "Portuguese"},
+        {"fi", "Finnish"}, {"cs", "Czech"}};
+    std::string code = locale.substr(0, locale.find_first_of("_.@"));
+    if (code == "zh") {
+        // Taiwan and Hong Kong write the traditional characters.
+        bool traditional = locale.find("_TW") != std::string::npos || locale.find("_HK") != std::string::npos;
+        return traditional ? "ChineseTraditional" : "ChineseSimplified";
+    }
+    auto it = byCode.find(code);
+    return it == byCode.end() ? "English" : it->second;
+}
+
+namespace {
+
+std::string SystemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) return v;
+    return "en_US";
+}
+
+// The platform's own opener, with the link as one argument: never a shell.
+bool OpenWithPlatform(const std::string& url) {
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+        execvp("xdg-open", argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string KeyName(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_SPACE: return "Space";
+        case SDLK_RETURN: return "Return";
+        case SDLK_LSHIFT: return "LeftShift";
+        case SDLK_RSHIFT: return "RightShift";
+        case SDLK_LALT: return "LeftAlt";
+        case SDLK_RALT: return "RightAlt";
+        default: break;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
+    return "";
+}
+
+std::string ControllerButtonName(uint8_t b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return "InteractionA";
+        case SDL_CONTROLLER_BUTTON_B: return "InteractionB";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "CursorLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "CursorRight";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "CursorUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "CursorDown";
+        case SDL_CONTROLLER_BUTTON_START: return "Escape";  // the menu panel, as the key does
+        default: return "";
+    }
+}
+
+std::string Num(float v) {
+    std::ostringstream s;
+    s << std::lround(v);
+    return s.str();
+}
+
+// One window session: the runner plays, and every frame ends here (the
+// world's render callback) to read the window's input and show the frame.
+volatile std::sig_atomic_t g_windowStop = 0;
+
+class Session {
+public:
+    explicit Session(const WindowOptions& o) : opt_(o) {}
+    ~Session() {
+        for (auto* c : controllers_) SDL_GameControllerClose(c);
+        drawer_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    bool Open() {
+        window_ = SDL_CreateWindow("Brambleon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt_.width,
+                                   opt_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return false;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return false;
+        drawer_ = std::make_unique<FrameDrawer>(opt_.content);
+        SDL_ShowCursor(SDL_ENABLE);
+        return true;
+    }
+
+    void Attach(engine::World& w) {
+        world_ = &w;
+        frames_ = 0;
+        lastInputFrame_ = 0;
+        recording_ = false;  // the size the game starts with is in the set-up
+        ApplySize();
+        recording_ = true;
+        if (auto* svc = w.FindShared<services::Services>()) svc->links.SetOpener(OpenWithPlatform);
+        sound_ = std::make_unique<SoundOut>(opt_.content);
+        w.onRender = [this](engine::World&) { EndOfFrame(); };
+    }
+
+    bool PlayOn() const { return !quit_ && opt_.scenarios.empty(); }
+    bool Quit() const { return quit_; }
+    void Detach() {
+        sound_.reset();
+        world_ = nullptr;
+    }
+
+    std::string ScreenLine() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return "set screen " + std::to_string(w) + "x" + std::to_string(h) + "\n";
+    }
+
+    std::vector<std::string> recorded;
+    uint64_t Frames() const { return frames_; }
+    uint64_t LastInputFrame() const { return lastInputFrame_; }
+
+private:
+    void ApplySize() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (w <= 0 || h <= 0) return;
+        engine::Screen& s = world_->GetScreen();
+        if (s.width == w && s.height == h) return;
+        s.width = w;
+        s.height = h;
+        s.safeArea = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+        Record("set screen " + std::to_string(w) + "x" + std::to_string(h));
+    }
+
+    // Window pixels (top left, in points) to the game's (bottom left, in pixels).
+    engine::Vec2 ToGame(float x, float y) const {
+        int ww = 1, wh = 1, pw = 1, ph = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+        float sx = static_cast<float>(pw) / static_cast<float>(std::max(ww, 1));
+        float sy = static_cast<float>(ph) / static_cast<float>(std::max(wh, 1));
+        return {x * sx, static_cast<float>(ph) - y * sy};
+    }
+
+    void Record(const std::string& line) {
+        if (!opt_.record || !recording_) return;
+        if (frames_ > lastInputFrame_) recorded.push_back("frames " + std::to_string(frames_ - lastInputFrame_));
+        lastInputFrame_ = frames_;
+        recorded.push_back(line);
+    }
+
+    void Touches() {
+        std::vector<engine::Vec2> pts;
+        std::string line = "touches";
+        for (auto& [id, p] : fingers_) {
+            pts.push_back(p);
+            line += " " + Num(p.x) + " " + Num(p.y);
+        }
+        world_->GetInput().QueueTouches(pts);
+        Record(line);
+    }
+
+    void Event(const SDL_Event& e) {
+        engine::Input& in = world_->GetInput();
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                if (!opt_.scenarios.empty()) g_windowStop = SIGINT;  // ends the scenario between frames
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ApplySize();
+                break;
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come as touches
+                engine::Vec2 p = ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                in.QueuePointerMove(p);
+                Record("move " + Num(p.x) + " " + Num(p.y));
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                engine::Vec2 p = ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                in.QueuePointerMove(p);
+                in.QueuePointerButton(button, down);
+                if (button == 0) Record(down ? "press " + Num(p.x) + " " + Num(p.y) : "release");
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                std::string name = KeyName(e.key.keysym.sym);
+                if (name.empty()) break;
+                bool down = e.type == SDL_KEYDOWN;
+                in.QueueKey(name, down);
+                Record((down ? "keydown " : "keyup ") + name);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int pw = 1, ph = 1;
+                SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+                engine::Vec2 p{e.tfinger.x * static_cast<float>(pw), (1 - e.tfinger.y) * static_cast<float>(ph)};
+                if (e.type == SDL_FINGERUP)
+                    fingers_.erase(e.tfinger.fingerId);
+                else
+                    fingers_[e.tfinger.fingerId] = p;
+                Touches();
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                std::string name = ControllerButtonName(e.cbutton.button);
+                if (name.empty()) break;
+                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (name == "Escape")
+                    in.QueueKey(name, down);
+                else
+                    in.QueueButton(name, down);
+                if (down) Record(name == "Escape" ? "key Escape" : "button " + name);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    // A dialog is up: show it as the platform's message box, answer it.
+    void Dialogs() {
+        auto* svc = world_->FindShared<services::Services>();
+        if (!svc) return;
+        auto open = svc->dialogs.OpenDialog();
+        if (!open) return;
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        for (auto& [answer, label] : open->buttons)
+            buttons.push_back({0, static_cast<int>(answer), label.c_str()});
+        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, open->title.c_str(), open->message.c_str(),
+                               static_cast<int>(buttons.size()), buttons.data(), nullptr};
+        int pressed = static_cast<int>(services::DialogAnswer::Positive);
+        if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed >= 0)
+            pressed = static_cast<int>(services::DialogAnswer::Positive);
+        auto answer = static_cast<services::DialogAnswer>(pressed);
+        svc->dialogs.Answer(answer);
+        Record(std::string("dialog ") + services::DialogAnswerName(answer));
+    }
+
+    void EndOfFrame() {
+        ++frames_;
+        drawer_->Draw(renderer_, engine::BuildDrawList(*world_));
+        SDL_RenderPresent(renderer_);
+        if (sound_) sound_->Follow(*world_);
+        if (opt_.eachFrame) opt_.eachFrame(frames_);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Event(e);
+        Dialogs();
+        // Each frame is a fixed step of game time; the window keeps it to the clock.
+        auto period = std::chrono::duration<double>(1.0 / opt_.fps);
+        auto now = std::chrono::steady_clock::now();
+        if (next_.time_since_epoch().count() == 0 || now - next_ > std::chrono::milliseconds(250)) next_ = now;
+        next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+        if (next_ > now) std::this_thread::sleep_until(next_);
+    }
+
+    const WindowOptions& opt_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<FrameDrawer> drawer_;
+    std::unique_ptr<SoundOut> sound_;
+    std::vector<SDL_GameController*> controllers_;
+    std::map<SDL_FingerID, engine::Vec2> fingers_;
+    engine::World* world_ = nullptr;
+    uint64_t frames_ = 0, lastInputFrame_ = 0;
+    bool quit_ = false;
+    bool recording_ = true;
+    std::chrono::steady_clock::time_point next_{};
+};
+
+}  // namespace
+
+int RunWindow(const WindowOptions& o) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::cerr << "brambleon: cannot open a window: " << SDL_GetError() << "\n";
+        return 2;
+    }
+    SDL_InitSubSystem(SDL_INIT_AUDIO);  // no sound card: the game plays on silently
+    int status = 2;
+    {
+        Session session(o);
+        if (!session.Open()) {
+            std::cerr << "brambleon: cannot open a window: " << SDL_GetError() << "\n";
+        } else {
+            app::RunnerOptions ro;
+            ro.content = o.content;
+            ro.data = o.data ? *o.data : DefaultDataFolder();
+            ro.screenshot = WriteScreenshot;
+            ro.worldStarted = [&](engine::World& w) { session.Attach(w); };
+            ro.playOn = [&] { return session.PlayOn(); };
+            // Closing the window ends the run as a stop would, between frames.
+            ro.stop = &g_windowStop;
+            g_windowStop = 0;
+            std::ostream& out = o.trace ? *o.trace : std::cout;
+            std::string language = LanguageFromLocale(SystemLocale());
+            std::string setup = "set fps " + std::to_string(static_cast<int>(o.fps)) + "\nset language " + language + "\n" + session.ScreenLine();
+            if (o.scenarios.empty()) {
+                status = app::RunScenarioText(ro, setup + "launch\n", "window", out, std::cerr);
+            } else {
+                status = app::RunScenarioFiles(ro, o.scenarios, out, std::cerr);
+            }
+            if (session.Quit() && status == 128 + SIGINT) status = 0;
+            session.Detach();
+            if (o.record) {
+                std::ofstream out(*o.record);
+                out << "# a window session, recorded\n" << setup << "launch\n";
+                for (auto& l : session.recorded) out << l << "\n";
+                if (session.Frames() > session.LastInputFrame())
+                    out << "frames " << (session.Frames() - session.LastInputFrame()) << "\n";
+            }
+        }
+    }
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace window

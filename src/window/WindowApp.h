@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace window {
+
+struct WindowOptions {
+    std::filesystem::path content;
+    std::optional<std::filesystem::path> data;  // default: the platform's data home, brambleon/
+    double fps = 60;
+    int width = 1280, height = 720;
+    std::optional<std::filesystem::path> record;  // write the session as a scenario
+    std::vector<std::string> scenarios;
+    // Where the trace goes (standard output when null).
+    std::ostream* trace = nullptr;
+    // Told at the end of each frame, before the window's events are read
+    // (a test pushes its events here).
+    std::function<void(uint64_t frame)> eachFrame;
+};
+
+// Opens a window and plays the game from its start until the window is
+// closed; with scenarios, plays them (their lines drive the window) and
+// closes after the last. Returns the runner's exit status (0 when closed).
+int RunWindow(const WindowOptions& options);
+
+// Where settings and the save live between plays: $XDG_DATA_HOME/brambleon,
+// else ~/.local/share/brambleon.
+std::filesystem::path DefaultDataFolder();
+
+// The game's language name for a locale such as "pt_BR.UTF-8" ("Portuguese").
+std::string LanguageFromLocale(const std::string& locale);
+
+}  // namespace window
