@@ -27,8 +27,9 @@ template <class F>
 void ForGroups(const Object& o, F&& f) {
     for (const Object* c = &o; c; c = c->Parent()) {
         bool stop = false;
-        for (auto* g : c->FindAll<FadeGroup>()) {
-            if (!g->Enabled()) continue;
+        for (auto& comp : c->Components()) {
+            auto* g = comp->IsDestroyed() ? nullptr : comp->As<FadeGroup>();
+            if (!g || !g->Enabled()) continue;
             f(*g);
             stop = stop || g->GetIgnoreParentGroups();
         }
