@@ -106,3 +106,7 @@ T* Component::As() {
 }
 
 }  // namespace engine
+
+// The codecs of component references (declared with the type registry) are
+// defined beside Object: whoever describes a component's fields needs them.
+#include "engine/core/Object.h"  // IWYU pragma: export
