@@ -31,17 +31,6 @@ namespace {
 namespace saveformat = adventure::saveformat;
 constexpr const char* kUser = "ant-player";
 
-std::string WithHeader(std::string_view body) {
-    std::string out(saveformat::Magic, sizeof saveformat::Magic);
-    auto put = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    put(saveformat::Version);
-    put(static_cast<uint32_t>(body.size()));
-    put(saveformat::Crc32(body));
-    out += body;
-    return out;
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
@@ -95,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = data[0];
     const auto [object, rest] = fuzz::SplitAt(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
                                               "\n====\n");
-    const std::string file = (flags & 1) ? WithHeader(rest) : std::string(rest);
+    const std::string file = (flags & 1) ? saveformat::Frame(rest) : std::string(rest);
     const bool ownSave = flags & 2;
 
     engine::World& world = game.Get();
@@ -110,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto cloudBefore = fuzz::Listing(cloud);
 
     const fuzz::fs::path savePath = dataDir / adventure::SaveSlot::FileName;
-    const std::string own = WithHeader("{\"own\": true}");
+    const std::string own = saveformat::Frame("{\"own\": true}");
     if (ownSave) fuzz::WriteBytes(savePath, own);
 
     bool& flag = world.Shared<game::AutoSaveShared>().fileLoadedFromCloud;

@@ -24,17 +24,6 @@ namespace {
 
 namespace saveformat = adventure::saveformat;
 
-std::string WithHeader(std::string_view body) {
-    std::string out(saveformat::Magic, sizeof saveformat::Magic);
-    auto put = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    put(saveformat::Version);
-    put(static_cast<uint32_t>(body.size()));
-    put(saveformat::Crc32(body));
-    out += body;
-    return out;
-}
 
 // One game for many inputs: its log grows with every refused save, so it is
 // made again now and then.
@@ -62,7 +51,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::string bytes = (data[0] & 1) ? WithHeader(rest) : std::string(rest);
+    const std::string bytes = (data[0] & 1) ? saveformat::Frame(rest) : std::string(rest);
 
     const fuzz::fs::path dir = fuzz::FreshFolder("data");
     engine::World& world = Game(dir);

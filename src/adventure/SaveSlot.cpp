@@ -197,12 +197,15 @@ std::string Encode(const SaveData& d) {
                  {"inventory", {{"items", d.items}, {"selected", d.selectedItem}}},
                  {"scenes", scenes}};
     // Replacement characters rather than an exception: a label is the player's text.
-    const std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Frame(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::string Frame(std::string_view body) {
     std::string out(Magic, sizeof Magic);
     PutU32(out, Version);
-    PutU32(out, static_cast<uint32_t>(text.size()));
-    PutU32(out, Crc32(text));
-    out += text;
+    PutU32(out, static_cast<uint32_t>(body.size()));
+    PutU32(out, Crc32(body));
+    out += body;
     return out;
 }
 

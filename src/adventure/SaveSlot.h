@@ -75,6 +75,8 @@ inline constexpr size_t HeaderSize = 20;
 inline constexpr size_t MaxBody = 16u << 20;  // far above any real save; refuses absurd lengths
 
 uint32_t Crc32(std::string_view bytes);
+// The header (magic, version, length, checksum) followed by `body`.
+std::string Frame(std::string_view body);
 std::string Encode(const SaveData& data);
 // The data, or why the bytes are not a save this game can use. `world`
 // supplies what is checked against the content (scenes, items).

@@ -197,16 +197,7 @@ TEST(AutoSaveCloud, OnlyASaveOfOurFormatPassesTheCheck) {
     d.scene = "1_LOCATION";
     d.globals = {{21, true}};
     const std::string good = adventure::saveformat::Encode(d);
-    auto withBody = [](const std::string& body) {
-        std::string out(adventure::saveformat::Magic, 8);
-        auto put = [&out](uint32_t v) {
-            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        put(adventure::saveformat::Version);
-        put(static_cast<uint32_t>(body.size()));
-        put(adventure::saveformat::Crc32(body));
-        return out + body;
-    };
+    auto withBody = [](const std::string& body) { return adventure::saveformat::Frame(body); };
     std::string flipped = good;
     flipped.back() = flipped.back() == '}' ? ']' : '}';
     std::string version = good;
