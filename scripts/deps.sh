@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, or says exactly which are missing.
-# `deps.sh fuzz` (or `deps.sh clang`) also wants clang and the libFuzzer and
+# `deps.sh asan` (or `deps.sh clang`) also wants clang and the libFuzzer and
 # sanitizer runtimes that come with it.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev nlohmann-json3-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core fonts-noto-cjk)
 case "${1:-}" in
-  fuzz | clang) packages+=(clang libclang-rt-14-dev) ;;
+  asan | clang) packages+=(clang libclang-rt-14-dev) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

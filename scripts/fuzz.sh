@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of fuzz/ (clang, libFuzzer, ASan + UBSan) and runs
+# Builds the fuzz targets of fuzz/ (in the sanitizer build, preset asan: clang,
+# libFuzzer, ASan + UBSan) and runs
 # each for SECONDS (default 30) from its seed corpus; prints per target the
 # runs and the result, and exits non-zero when any target found an input
 # that crashes it or breaks one of its properties.
@@ -13,12 +14,12 @@ seconds="${1:-30}"
 case "$seconds" in
   '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
 esac
-bash scripts/deps.sh fuzz
+bash scripts/deps.sh asan
 cores="$(nproc)"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$cores"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$cores" --target brambleon_fuzz
 
-bin=build/fuzz/fuzz
+bin=build/asan/fuzz
 targets=(${FUZZ_TARGETS:-$(cd fuzz && ls ./*.cpp | sed 's|^\./||; s|\.cpp$||')})
 jobs="${FUZZ_JOBS:-$(( cores / 2 ))}"
 [ "$jobs" -ge 1 ] || jobs=1
