@@ -19,6 +19,8 @@ void PlayCharacterSound::Describe(engine::TypeBuilder<PlayCharacterSound>& d) {
     d.Field("character", &PlayCharacterSound::character)
         .Field("characterSound", &PlayCharacterSound::characterSound)
         .Field("frameName", &PlayCharacterSound::frameName)
+        // Working values, described so that scenarios can read them.
+        .Field("cachedVolume", &PlayCharacterSound::cachedVolume)
         .Handler("EnableVolume", &PlayCharacterSound::EnableVolume)
         .Handler("DisableVolume", &PlayCharacterSound::DisableVolume)
         .Handler("ChangeVolumeState", &PlayCharacterSound::ChangeVolumeState);
@@ -98,7 +100,10 @@ void PlayCharacterSound::ChangeVolumeState() {
 
 // ---------------------------------------------------------------- location sounds
 
-void StopSoundWhileAntWalking::Describe(engine::TypeBuilder<StopSoundWhileAntWalking>&) {}
+void StopSoundWhileAntWalking::Describe(engine::TypeBuilder<StopSoundWhileAntWalking>& d) {
+    // Found at creation; described so that scenarios can read it.
+    d.Field("sound", &StopSoundWhileAntWalking::sound);
+}
 
 void StopSoundWhileAntWalking::OnCreate() { sound = GetObject().Find<adventure::SoundComponent>(); }
 

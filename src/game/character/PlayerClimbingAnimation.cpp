@@ -18,6 +18,10 @@ namespace game {
 void PlayerClimbingAnimation::Describe(engine::TypeBuilder<PlayerClimbingAnimation>& d) {
     d.Field("antClimbSound", &PlayerClimbingAnimation::antClimbSound)
         .Field("antClimbFastSpeed", &PlayerClimbingAnimation::antClimbFastSpeed)
+        // Working values, described so that scenarios can read them.
+        .Field("cachedWalkSpeed", &PlayerClimbingAnimation::cachedWalkSpeed)
+        .Field("cachedRunSpeed", &PlayerClimbingAnimation::cachedRunSpeed)
+        .Field("cachedWalkSound", &PlayerClimbingAnimation::cachedWalkSound)
         .Handler("AntClimbUp", &PlayerClimbingAnimation::AntClimbUp)
         .Handler("AntClimbDown", &PlayerClimbingAnimation::AntClimbDown)
         .Handler("AntStopClimb", &PlayerClimbingAnimation::AntStopClimb);

@@ -21,6 +21,10 @@ void PlayerJumpAnimation::Describe(engine::TypeBuilder<PlayerJumpAnimation>& d) 
     d.Field("antAnimator", &PlayerJumpAnimation::antAnimator)
         .Field("audioSource", &PlayerJumpAnimation::audioSource)
         .Field("audioClips", &PlayerJumpAnimation::audioClips)
+        // Working values, described so that scenarios can read them.
+        .Field("cachedWalkSpeed", &PlayerJumpAnimation::cachedWalkSpeed)
+        .Field("animationDuration", &PlayerJumpAnimation::animationDuration)
+        .Field("targetPosition", &PlayerJumpAnimation::targetPosition)
         .Handler("AntJump", &PlayerJumpAnimation::AntJump)
         .Handler("MoveToSavedPosition", &PlayerJumpAnimation::MoveToSavedPosition)
         .Handler("StopHotspotCoroutine", &PlayerJumpAnimation::StopHotspotCoroutine);
@@ -87,7 +91,7 @@ std::string PlayerJumpAnimation::GetTriggerName() {
     record.jumpWithFallAfter = JumpRecord::JumpsPerFall;
     animationDuration = FallDuration;
     if (src && enoughClips) src->SetClip(audioClips[1]);
-    if (SteamBrambleon* stats = SteamBrambleon::Instance(GetWorld())) stats->AddClumsy(1);
+    if (SteamBrambleon* stats = SteamBrambleon::InstanceIfAny(GetWorld())) stats->AddClumsy(1);
     return ant::JumpFallTrigger;
 }
 

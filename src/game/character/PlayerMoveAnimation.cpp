@@ -20,6 +20,12 @@ void PlayerMoveAnimation::Describe(engine::TypeBuilder<PlayerMoveAnimation>& d) 
     d.Field("antAnimator", &PlayerMoveAnimation::antAnimator)
         .Field("waitUntilFinishInteraction", &PlayerMoveAnimation::waitUntilFinishInteraction)
         .Field("antFallAS", &PlayerMoveAnimation::antFallAS)
+        // Working values, described so that scenarios can read them.
+        .Field("walkTriggerName", &PlayerMoveAnimation::walkTriggerName)
+        .Field("runTriggerName", &PlayerMoveAnimation::runTriggerName)
+        .Field("idleName", &PlayerMoveAnimation::idleName)
+        .Field("isMoving", &PlayerMoveAnimation::isMoving)
+        .Field("isFalled", &PlayerMoveAnimation::isFalled)
         .Handler("AntScaredWalk", &PlayerMoveAnimation::AntScaredWalk)
         .Handler("AntWalkLookUp", &PlayerMoveAnimation::AntWalkLookUp)
         .Handler("AntWalkLookAhead", &PlayerMoveAnimation::AntWalkLookAhead)
@@ -196,7 +202,7 @@ void PlayerMoveAnimation::Fall(adventure::PlayerCharacter& p) {
 
 void PlayerMoveAnimation::Recover(bool cutShort) {
     // A fall is a fall, however it ends.
-    if (SteamBrambleon* stats = SteamBrambleon::Instance(GetWorld())) stats->AddClumsy(1);
+    if (SteamBrambleon* stats = SteamBrambleon::InstanceIfAny(GetWorld())) stats->AddClumsy(1);
     if (adventure::PlayerCharacter* p = AntOf(*this)) {
         p->SetWalkSpeedScale(replaced_.walkSpeedScale);
         p->SetRunSpeedScale(replaced_.runSpeedScale);

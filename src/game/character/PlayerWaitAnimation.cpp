@@ -31,7 +31,10 @@ void PlayerWaitAnimation::Describe(engine::TypeBuilder<PlayerWaitAnimation>& d) 
         .Field("triggersNamesIdleD", &PlayerWaitAnimation::triggersNamesIdleD)
         .Field("triggersNamesIdleDL", &PlayerWaitAnimation::triggersNamesIdleDL)
         .Field("triggersNamesIdleU", &PlayerWaitAnimation::triggersNamesIdleU)
-        .Field("triggersNamesIdleUL", &PlayerWaitAnimation::triggersNamesIdleUL);
+        .Field("triggersNamesIdleUL", &PlayerWaitAnimation::triggersNamesIdleUL)
+        // Working values, described so that scenarios can read them.
+        .Field("timeFromLastAction", &PlayerWaitAnimation::timeFromLastAction)
+        .Field("cachedAntIdle", &PlayerWaitAnimation::cachedAntIdle);
 }
 
 void PlayerWaitAnimation::OnCreate() {

@@ -11,7 +11,6 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/expressions/AntSpeech.h"
 #include "game/expressions/ExpressionState.h"
-#include "game/shell/GameEvents.h"
 #include "game/shell/Vocabulary.h"
 
 namespace game {
@@ -26,6 +25,7 @@ void AntBubble::Describe(engine::TypeBuilder<AntBubble>& d) {
         .Field("startAudioClip", &AntBubble::startAudioClip)
         .Field("stopAudioClip", &AntBubble::stopAudioClip)
         .Field("antSpeech", &AntBubble::antSpeech)
+        .Field("antHintsManager", &AntBubble::antHintsManager)
         .Handler("ShowThought", &AntBubble::ShowThought)
         .Handler("StopThought", &AntBubble::StopThought)
         .Handler("AddThoughtToTargetList", &AntBubble::AddThoughtToTargetList)
@@ -125,7 +125,7 @@ void AntBubble::StopThought() {
 void AntBubble::ShowThought(int index) {
     StopThought();
     if (AntSpeech* speech = antSpeech.Get()) speech->StopSpeech();
-    GameEvents::Of(GetWorld()).thoughtOrSpeechStarting.Raise();
+    StopHintOn(GetWorld(), antHintsManager.Get());
     StartDisplay(index, false);
 }
 
@@ -137,7 +137,7 @@ void AntBubble::ShowRandomTargetThought() {
     if (world.ActiveSceneName().find(scenes::LocationMark) == std::string::npos) return;
     if (AntSpeech* speech = antSpeech.Get()) speech->StopSpeech();
     StopThought();
-    GameEvents::Of(world).thoughtOrSpeechStarting.Raise();
+    StopHintOn(world, antHintsManager.Get());
     ExpressionState& shared = ExpressionState::Of(world);
     if (candidates.size() > 1) {
         auto last = std::find(candidates.begin(), candidates.end(), shared.lastShownRandomThought);

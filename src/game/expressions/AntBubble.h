@@ -65,6 +65,7 @@ public:
     const engine::AudioClip* startAudioClip = nullptr;
     const engine::AudioClip* stopAudioClip = nullptr;
     engine::Ref<AntSpeech> antSpeech;
+    engine::Ref<engine::Object> antHintsManager;  // the object of the hint manager
 
 private:
     engine::Routine Timer();

@@ -19,7 +19,10 @@ const std::vector<std::string>& AntReactions::HandlerNames() {
 void AntReactions::Describe(engine::TypeBuilder<AntReactions>& d) {
     d.Field("audioSource", &AntReactions::audioSource)
         .Field("audioClips", &AntReactions::audioClips)
-        .Field("antSpriteRenderer", &AntReactions::antSpriteRenderer);
+        .Field("antSpriteRenderer", &AntReactions::antSpriteRenderer)
+        // Working values, described so that scenarios can read them.
+        .Field("canPlaySound", &AntReactions::canPlaySound)
+        .Field("lastAnimationName", &AntReactions::lastAnimationName);
     const std::vector<std::string>& names = HandlerNames();
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string name = names[i];

@@ -7,7 +7,6 @@
 #include "engine/media/SpriteRenderer.h"
 #include "game/expressions/AntBubble.h"
 #include "game/expressions/ExpressionState.h"
-#include "game/shell/GameEvents.h"
 
 namespace game {
 
@@ -20,6 +19,7 @@ void AntSpeech::Describe(engine::TypeBuilder<AntSpeech>& d) {
         .Field("startAudioClip", &AntSpeech::startAudioClip)
         .Field("stopAudioClip", &AntSpeech::stopAudioClip)
         .Field("antBubble", &AntSpeech::antBubble)
+        .Field("antHintsManager", &AntSpeech::antHintsManager)
         .Handler("ShowSpeech", &AntSpeech::ShowSpeech)
         .Handler("StopSpeech", &AntSpeech::StopSpeech);
 }
@@ -49,7 +49,7 @@ void AntSpeech::StopSpeech() {
 void AntSpeech::ShowSpeech(int index) {
     StopSpeech();
     if (AntBubble* bubble = antBubble.Get()) bubble->StopThought();
-    GameEvents::Of(GetWorld()).thoughtOrSpeechStarting.Raise();
+    StopHintOn(GetWorld(), antHintsManager.Get());
     const bool known = index >= 0 && static_cast<size_t>(index) < allSpeeches.size() &&
                        allSpeeches[static_cast<size_t>(index)];
     if (!known) {

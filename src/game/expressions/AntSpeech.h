@@ -46,6 +46,7 @@ public:
     const engine::AudioClip* startAudioClip = nullptr;
     const engine::AudioClip* stopAudioClip = nullptr;
     engine::Ref<AntBubble> antBubble;
+    engine::Ref<engine::Object> antHintsManager;  // the object of the hint manager
 
 private:
     engine::Routine ShowSpeechCoroutine(int index);

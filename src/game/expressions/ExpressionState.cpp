@@ -1,6 +1,8 @@
 #include "game/expressions/ExpressionState.h"
 
+#include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "game/shell/GameEvents.h"
 
 namespace game {
 
@@ -17,6 +19,13 @@ ExpressionState& ExpressionState::Of(engine::World& world) {
         });
     }
     return s;
+}
+
+void StopHintOn(engine::World& world, engine::Object* manager) {
+    if (manager)
+        manager->CallHandler("StopHint");
+    else
+        GameEvents::Of(world).thoughtOrSpeechStarting.Raise();
 }
 
 }  // namespace game

@@ -2,8 +2,9 @@
 #include "engine/core/Event.h"
 
 namespace engine {
+class Object;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -20,5 +21,10 @@ struct ExpressionState {
 
     static ExpressionState& Of(engine::World& world);
 };
+
+// Takes the hint off the screen before a thought or speech shows: the hint
+// manager on `manager` (a component's antHintsManager) by its handler, or,
+// with none named, the scene's own, which hears the shared event.
+void StopHintOn(engine::World& world, engine::Object* manager);
 
 }  // namespace game

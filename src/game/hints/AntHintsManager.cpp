@@ -46,6 +46,8 @@ void AntHintsManager::Describe(engine::TypeBuilder<AntHintsManager>& d) {
         .Field("antReactions", &AntHintsManager::antReactions)
         .Field("antSpeech", &AntHintsManager::antSpeech)
         .Field("antBubble", &AntHintsManager::antBubble)
+        // Working value, described so that scenarios can read it.
+        .Field("gameSaved", &AntHintsManager::gameSaved)
         .Handler("ShowHint", &AntHintsManager::ShowHint)
         .Handler("StopHint", &AntHintsManager::StopHint)
         .Handler("OnPauseEvent", &AntHintsManager::OnPauseEvent)
@@ -264,12 +266,6 @@ void AntHintsManager::ApplyTimingRule() {
     if (now > at) {
         SetHintWillBeAvailableAt(world, now + wait);
         SetShouldShowNextHint(world, true);
-    } else if (at - now > std::max<int64_t>(wait, 0)) {
-        // Further ahead than one wait can put it: the clock went back or the
-        // store was edited. One wait from now, never longer.
-        GetLog().Warning(std::string(AvailableAtKey) + " lies further ahead than one wait; brought back to " +
-                         std::to_string(wait) + " s from now");
-        SetHintWillBeAvailableAt(world, now + std::max<int64_t>(wait, 0));
     }
 }
 
@@ -369,15 +365,22 @@ void AntHintsManager::RemoveHint(int index) {
     if (!book.availableHints.empty() && book.availableHints.front().manager != serial_) InitAvailableHint();
     char n[16];
     std::snprintf(n, sizeof n, "%02d", index);
+    // The first entry of that number ends the walk, even one already solved
+    // (a repair or a heap hint not yet rebuilt away): its second entry waits
+    // for another call.
     bool found = false;
     for (size_t i = 0; i < book.availableHints.size(); ++i) {
         const HintEntry e = book.availableHints[i];
         if (NumberOf(e.picture) != n) continue;
-        if (world.Prefs().GetInt(e.Key(), 0) != 0) continue;
-        if (std::find(book.hintsToRemove.begin(), book.hintsToRemove.end(), e) != book.hintsToRemove.end()) continue;
-        book.hintsToRemove.push_back(e);
+        const bool pending =
+            std::find(book.hintsToRemove.begin(), book.hintsToRemove.end(), e) != book.hintsToRemove.end();
+        if (world.Prefs().GetInt(e.Key(), 0) == 0 && !pending) {
+            book.hintsToRemove.push_back(e);
+            world.GetTrace().Add("hint solved " + e.picture + " at " + std::to_string(e.position));
+        } else {
+            world.GetTrace().Add("hint already solved " + e.picture + " at " + std::to_string(e.position));
+        }
         if (i == 0) SetShouldShowNextHint(world, false);
-        world.GetTrace().Add("hint solved " + e.picture + " at " + std::to_string(e.position));
         found = true;
         break;
     }

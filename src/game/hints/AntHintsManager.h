@@ -67,14 +67,13 @@ struct HintBook {
 // "HintWillBeAvailableAt" is stored as ISO 8601 local time with seconds
 // (2026-03-01T10:04:07), which reads back the same whatever the device's
 // regional settings. A value that does not read back counts as the earliest
-// moment, so the next request hands out a hint and writes a good value; a
-// value further ahead than one wait (a hand edit, a clock put back) is
-// brought back to one wait from now. Neither blocks hints for good.
+// moment, so the next request hands out a hint and writes a good value.
 //
 // Trace: `hint shown PICTURE (hint N at P)`, `hint hidden`, `hint countdown
 // shown "4:07"`, `hint countdown hidden`, `hint cut short`, `hint request
 // refused: WHY`, `hint reaction SEQUENCE`, `hint solved PICTURE at P`,
-// `hint solved: none on offer is hint N`, `hint check in Titles: ...`.
+// `hint already solved PICTURE at P`, `hint solved: none on offer is hint N`,
+// `hint check in Titles: ...`.
 class AntHintsManager : public Singleton<AntHintsManager> {
 public:
     static constexpr const char* AvailableAtKey = "HintWillBeAvailableAt";
