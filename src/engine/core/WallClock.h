@@ -25,6 +25,9 @@ public:
     void Advance(int64_t seconds) { base_ += seconds; }
     int64_t NowSeconds(double realNow) const { return base_ + static_cast<int64_t>(realNow - setAtReal_); }
     DateTime Now(double realNow) const { return DateTime::FromSeconds(NowSeconds(realNow)); }
+    // With the fraction of the running second: a countdown to a whole-second
+    // moment reads 4:07 at 4 min 7.9 s left, not 4:08.
+    double NowExact(double realNow) const { return static_cast<double>(base_) + (realNow - setAtReal_); }
 
 private:
     int64_t base_ = DateTime{2026, 1, 1, 12, 0, 0}.ToSeconds();

@@ -63,6 +63,7 @@ public:
     Random& Rng() { return rng_; }
     WallClock& Clock() { return clock_; }
     DateTime Now() const { return clock_.Now(time_.realSinceStart); }
+    double NowExact() const { return clock_.NowExact(time_.realSinceStart); }
     TypeRegistry& Types() { return types_; }
     ContentKinds& Kinds() { return kinds_; }
     RoutineScheduler& Routines() { return routines_; }

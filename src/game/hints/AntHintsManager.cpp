@@ -208,8 +208,8 @@ void AntHintsManager::OnFrame() {
     engine::SpriteRenderer* display = hintContent.Get();
     if (!display || !display->GetObject().LiveInTree()) return;
     engine::World& world = GetWorld();
-    const int64_t left = HintWillBeAvailableAt(world) - world.Now().ToSeconds();
-    if (SpriteText* text = spriteText.Get()) text->SetText(CountdownText(static_cast<double>(left)));
+    const double left = static_cast<double>(HintWillBeAvailableAt(world)) - world.NowExact();
+    if (SpriteText* text = spriteText.Get()) text->SetText(CountdownText(left));
 }
 
 // ---------------------------------------------------------------- requests
@@ -256,15 +256,16 @@ void AntHintsManager::StopHint() {
 
 void AntHintsManager::ApplyTimingRule() {
     engine::World& world = GetWorld();
-    const int64_t now = world.Now().ToSeconds();
-    const int64_t wait = static_cast<int64_t>(std::llround(static_cast<double>(timeBeforeNextHint) * 60.0));
+    const double now = world.NowExact();
+    const double wait = static_cast<double>(timeBeforeNextHint) * 60.0;
     const int64_t at = HintWillBeAvailableAt(world);
     if (world.Prefs().HasKey(AvailableAtKey) && at == 0 &&
         !engine::DateTime::ParseIso(world.Prefs().GetString(AvailableAtKey, "")))
         GetLog().Warning(std::string(AvailableAtKey) + " \"" + world.Prefs().GetString(AvailableAtKey, "") +
                          "\" does not read back as a date; taken as long past");
-    if (now > at) {
-        SetHintWillBeAvailableAt(world, now + wait);
+    if (now > static_cast<double>(at)) {
+        // The stored text holds whole seconds: the fraction is dropped there.
+        SetHintWillBeAvailableAt(world, static_cast<int64_t>(std::floor(now + wait)));
         SetShouldShowNextHint(world, true);
     }
 }
@@ -340,7 +341,7 @@ engine::Routine AntHintsManager::ShowHintCoroutine() {
 
     ShowDisplay(timeBackground, hintTimeAnimatorController);
     const std::string text =
-        CountdownText(static_cast<double>(HintWillBeAvailableAt(world) - world.Now().ToSeconds()));
+        CountdownText(static_cast<double>(HintWillBeAvailableAt(world)) - world.NowExact());
     if (SpriteText* st = spriteText.Get()) st->SetText(text);
     SetTextAlpha(1);
     showing_ = "countdown";

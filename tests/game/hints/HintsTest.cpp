@@ -42,12 +42,13 @@ TEST(HintTiming, AWaitOfMoreThanAnHourShowsItsMinutesOnly) {
     m.ShowHint();
     g.Run(5);
     m.RemoveHint(46);
-    // 1 h 5 min left, as if the first request were now.
+    // A little under 1 h 5 min left (the stored moment holds whole seconds,
+    // the clock runs on within the second): the hours are not shown.
     AntHintsManager::SetHintWillBeAvailableAt(*g.world, g.world->Now().ToSeconds() + 3900);
     const size_t mark = g.Mark();
     m.ShowHint();
     g.Step();
-    EXPECT_EQ(g.Traced(mark, "hint countdown shown \"5:00\"").size(), 1u);
+    EXPECT_EQ(g.Traced(mark, "hint countdown shown \"4:59\"").size(), 1u);
     EXPECT_EQ(g.Warnings("brought back"), 0);
 }
 
