@@ -25,6 +25,8 @@ SoundOut::~SoundOut() {
     Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_)
         if (c.chunk) Mix_FreeChunk(c.chunk);
+    for (auto& [key, c] : pitched_)
+        if (c) Mix_FreeChunk(c);
     Mix_CloseAudio();
 }
 
@@ -76,6 +78,38 @@ Mix_Chunk* SoundOut::ChunkFor(const std::string& clip) {
     return chunks_.emplace(clip, std::move(c)).first->second.chunk;
 }
 
+Mix_Chunk* SoundOut::ChunkFor(const std::string& clip, float pitch) {
+    const long cents = std::lround(pitch * 100);
+    if (cents == 100) return ChunkFor(clip);
+    if (cents <= 0) return nullptr;  // a clip standing still is silent
+    const auto key = std::make_pair(clip, cents);
+    if (auto it = pitched_.find(key); it != pitched_.end()) return it->second;
+    Mix_Chunk* base = ChunkFor(clip);
+    if (!base) return nullptr;
+    int rate = kRate, channels = 1;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const size_t width = static_cast<size_t>(std::max(channels, 1));
+    const auto* in = reinterpret_cast<const int16_t*>(base->abuf);
+    const size_t inFrames = base->alen / (2 * width);
+    const double step = static_cast<double>(cents) / 100.0;
+    const auto outFrames = static_cast<size_t>(static_cast<double>(inFrames) / step);
+    auto& pcm = pitchedPcm_[key];
+    pcm.resize(outFrames * width);
+    for (size_t i = 0; i < outFrames; ++i) {
+        const double at = static_cast<double>(i) * step;
+        const size_t a = std::min(static_cast<size_t>(at), inFrames - 1), b = std::min(a + 1, inFrames - 1);
+        const double f = at - static_cast<double>(a);
+        for (size_t c = 0; c < width; ++c)
+            pcm[i * width + c] = static_cast<int16_t>(std::lround(in[a * width + c] * (1 - f) + in[b * width + c] * f));
+    }
+    Mix_Chunk* chunk =
+        pcm.empty() ? nullptr
+                    : Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.size() * 2));
+    pitched_[key] = chunk;
+    return chunk;
+}
+
 int SoundOut::Start(Mix_Chunk* chunk, bool loop) {
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
@@ -99,7 +133,7 @@ void SoundOut::Follow(const engine::SoundList& list) {
         auto [it, fresh] = voices_.try_emplace(sv.id);
         VoiceOut& v = it->second;
         if (fresh) {
-            if (Mix_Chunk* chunk = ChunkFor(sv.clip)) v.channel = Start(chunk, sv.loop);
+            if (Mix_Chunk* chunk = ChunkFor(sv.clip, sv.pitch)) v.channel = Start(chunk, sv.loop);
             ++v.starts;
         }
         if (v.channel < 0) continue;

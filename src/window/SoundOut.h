@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -18,7 +19,8 @@ namespace window {
 // content has it, else a short tone of the clip's own pitch. Each voice
 // starts once, when its id first shows, and is cut off once the list no
 // longer has it; its volume and pause follow the list every frame. The
-// game's sound state stays the engine's: nothing here feeds back.
+// game's sound state stays the engine's: nothing here feeds back. A voice's
+// pitch is taken as it starts.
 class SoundOut {
 public:
     explicit SoundOut(std::filesystem::path contentDir);
@@ -48,12 +50,16 @@ private:
         std::filesystem::path file;
     };
     Mix_Chunk* ChunkFor(const std::string& clip);
+    // The clip at another speed: resampled once per clip and pitch.
+    Mix_Chunk* ChunkFor(const std::string& clip, float pitch);
     int Start(Mix_Chunk* chunk, bool loop);
 
     std::filesystem::path contentDir_;
     bool open_ = false;
     std::map<std::string, Chunk> chunks_;
     std::map<std::string, std::vector<int16_t>> tones_;
+    std::map<std::pair<std::string, long>, std::vector<int16_t>> pitchedPcm_;
+    std::map<std::pair<std::string, long>, Mix_Chunk*> pitched_;
     std::map<uint64_t, VoiceOut> voices_;
 };
 

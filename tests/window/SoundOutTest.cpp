@@ -173,6 +173,20 @@ TEST_F(SoundOutTest, AClipIsPlayedFromItsAudioFileElseAsAGeneratedTone) {
     ASSERT_TRUE(file && tone);
     EXPECT_NEAR(static_cast<double>(file->alen) / (2.0 * channels * freq), 1.0, 0.01);
     EXPECT_NEAR(static_cast<double>(tone->alen) / (2.0 * channels * freq), 0.25, 0.01);
+
+    // At twice the speed the file plays in half the time.
+    engine::Object& fast = w.CreateObject("Fast");
+    auto& fastSrc = fast.Attach<engine::AudioSource>();
+    fastSrc.pitch = 2;
+    fastSrc.PlayOnce(w.Assets().Find<engine::AudioClip>("Track1"));
+    Frame(1);
+    uint64_t fastId = 0;
+    for (auto& v : engine::BuildSoundList(w).voices)
+        if (v.path == "Fast") fastId = v.id;
+    ASSERT_TRUE(out->Voice(fastId));
+    Mix_Chunk* pitched = Mix_GetChunk(out->Voice(fastId)->channel);
+    ASSERT_TRUE(pitched);
+    EXPECT_NEAR(static_cast<double>(pitched->alen) / (2.0 * channels * freq), 0.5, 0.01);
 }
 
 }  // namespace
