@@ -49,7 +49,14 @@ Mix_Chunk* SoundOut::ChunkFor(const std::string& clip) {
     for (const char* ext : {".ogg", ".wav"}) {
         std::filesystem::path f = contentDir_ / "audio" / (clip + ext);
         std::error_code ec;
-        if (std::filesystem::is_regular_file(f, ec) && (c.chunk = Mix_LoadWAV(f.c_str()))) {
+        if (!std::filesystem::is_regular_file(f, ec)) continue;
+        // The file is closed here: the mixer leaves it open when it cannot
+        // read the sound.
+        SDL_RWops* rw = SDL_RWFromFile(f.c_str(), "rb");
+        if (!rw) continue;
+        c.chunk = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
+        if (c.chunk) {
             c.file = f;
             break;
         }
