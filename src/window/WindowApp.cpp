@@ -1,8 +1,6 @@
 #include "window/WindowApp.h"
 
 #include <SDL.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,8 +14,10 @@
 
 #include "app/runner/Runner.h"
 #include "engine/core/World.h"
+#include "engine/media/SoundList.h"
 #include "engine/render/DrawList.h"
 #include "services/Services.h"
+#include "window/DesktopBridge.h"
 #include "window/FrameDrawer.h"
 #include "window/Screenshot.h"
 #include "window/SoundOut.h"
@@ -40,15 +40,15 @@ std::string LanguageFromLocale(const std::string& locale) {
         {"fi", "Finnish"}, {"cs", "Czech"}};
     std::string code = locale.substr(0, locale.find_first_of("_.@"));
     if (code == "zh") {
-        // Taiwan and Hong Kong write the traditional characters.
-        bool traditional = locale.find("_TW") != std::string::npos || locale.find("_HK") != std::string::npos;
+        // Taiwan, Hong Kong and Macau write the traditional characters.
+        bool traditional = false;
+        for (const char* mark : {"_TW", "_HK", "_MO", "Hant"})
+            traditional = traditional || locale.find(mark) != std::string::npos;
         return traditional ? "ChineseTraditional" : "ChineseSimplified";
     }
     auto it = byCode.find(code);
     return it == byCode.end() ? "English" : it->second;
 }
-
-namespace {
 
 std::string SystemLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
@@ -56,19 +56,7 @@ std::string SystemLocale() {
     return "en_US";
 }
 
-// The platform's own opener, with the link as one argument: never a shell.
-bool OpenWithPlatform(const std::string& url) {
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-        execvp("xdg-open", argv);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+namespace {
 
 std::string KeyName(SDL_Keycode k) {
     switch (k) {
@@ -137,7 +125,12 @@ public:
         recording_ = false;  // the size the game starts with is in the set-up
         ApplySize();
         recording_ = true;
-        if (auto* svc = w.FindShared<services::Services>()) svc->links.SetOpener(OpenWithPlatform);
+        if (auto* svc = w.FindShared<services::Services>())
+            svc->links.SetOpener([&w](const std::string& url) {
+                std::string why = OpenLink(url);
+                if (!why.empty()) w.GetLog().Warning("Window: " + why);
+                return why.empty();
+            });
         sound_ = std::make_unique<SoundOut>(opt_.content);
         w.onRender = [this](engine::World&) { EndOfFrame(); };
     }
@@ -274,26 +267,21 @@ private:
     void Dialogs() {
         auto* svc = world_->FindShared<services::Services>();
         if (!svc) return;
-        auto open = svc->dialogs.OpenDialog();
-        if (!open) return;
-        std::vector<SDL_MessageBoxButtonData> buttons;
-        for (auto& [answer, label] : open->buttons)
-            buttons.push_back({0, static_cast<int>(answer), label.c_str()});
-        SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, open->title.c_str(), open->message.c_str(),
-                               static_cast<int>(buttons.size()), buttons.data(), nullptr};
-        int pressed = static_cast<int>(services::DialogAnswer::Positive);
-        if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed >= 0)
-            pressed = static_cast<int>(services::DialogAnswer::Positive);
-        auto answer = static_cast<services::DialogAnswer>(pressed);
-        svc->dialogs.Answer(answer);
-        Record(std::string("dialog ") + services::DialogAnswerName(answer));
+        MessageBoxFn show = opt_.messageBox;
+        if (!show) show = [this](const MessageBox& box) { return ShowSdlMessageBox(window_, box); };
+        auto outcome = AnswerOpenDialog(svc->dialogs, show);
+        if (!outcome) return;
+        if (!outcome->shown)
+            world_->GetLog().Warning(std::string("Window: cannot show the dialog, answered ") +
+                                     services::DialogAnswerName(outcome->answer) + ": " + SDL_GetError());
+        Record(std::string("dialog ") + services::DialogAnswerName(outcome->answer));
     }
 
     void EndOfFrame() {
         ++frames_;
         drawer_->Draw(renderer_, engine::BuildDrawList(*world_));
         SDL_RenderPresent(renderer_);
-        if (sound_) sound_->Follow(*world_);
+        if (sound_) sound_->Follow(engine::BuildSoundList(*world_));
         if (opt_.eachFrame) opt_.eachFrame(frames_);
         SDL_Event e;
         while (SDL_PollEvent(&e)) Event(e);

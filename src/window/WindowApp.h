@@ -9,6 +9,8 @@
 
 namespace window {
 
+struct MessageBox;  // window/DesktopBridge.h
+
 struct WindowOptions {
     std::filesystem::path content;
     std::optional<std::filesystem::path> data;  // default: the platform's data home, brambleon/
@@ -21,6 +23,9 @@ struct WindowOptions {
     // Told at the end of each frame, before the window's events are read
     // (a test pushes its events here).
     std::function<void(uint64_t frame)> eachFrame;
+    // Shows a native dialog's box and waits for the answer (the SDL message
+    // box when null; a test answers here).
+    std::function<int(const MessageBox&)> messageBox;
 };
 
 // Opens a window and plays the game from its start until the window is
@@ -31,6 +36,10 @@ int RunWindow(const WindowOptions& options);
 // Where settings and the save live between plays: $XDG_DATA_HOME/brambleon,
 // else ~/.local/share/brambleon.
 std::filesystem::path DefaultDataFolder();
+
+// The locale the player's messages are in: LC_ALL, else LC_MESSAGES, else
+// LANG (the first one set), else en_US.
+std::string SystemLocale();
 
 // The game's language name for a locale such as "pt_BR.UTF-8" ("Portuguese").
 std::string LanguageFromLocale(const std::string& locale);

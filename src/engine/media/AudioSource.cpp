@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/media/SoundList.h"
 
 namespace engine {
 
@@ -56,6 +57,7 @@ void AudioSource::Start(Voice& v, const AudioClip* clip, float volumeScale) {
     v.time = 0;
     v.volumeScale = volumeScale;
     v.startFrame = GetWorld().Frame();
+    v.id = ++GetWorld().Shared<Registry>().lastVoiceId;
     v.active = true;
     if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("sound " + clip->name + " on " + GetObject().Name());
 }
@@ -106,6 +108,24 @@ bool AudioSource::IsPlaying() const { return !paused_ && (main_.active || !oneSh
 void AudioSource::SetTime(double seconds) {
     if (!main_.active) return;
     main_.time = std::clamp(seconds, 0.0, main_.clip->length);
+}
+
+void AudioSource::ListVoices(SoundList& list) const {
+    auto add = [&](const Voice& v, bool loops) {
+        SoundVoice out;
+        out.id = v.id;
+        out.clip = v.clip->name;
+        out.path = GetObject().Path();
+        out.volume = std::clamp(EffectiveVolume() * v.volumeScale, 0.f, 1.f);
+        out.pitch = std::clamp(pitch, 0.f, 3.f);
+        out.loop = loops;
+        out.paused = paused_;
+        out.time = v.time;
+        out.length = v.clip->length;
+        list.voices.push_back(std::move(out));
+    };
+    if (main_.active) add(main_, loop);
+    for (const Voice& v : oneShots_) add(v, false);
 }
 
 bool AudioSource::Advance(Voice& v, double dt, bool loops) {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct SoundList;
+
 // Plays clips on its object. Headless there is no sound, only the playing
 // state and the trace: "sound CLIP on OBJECT" whenever a clip starts (Play,
 // PlayOnce) and "stop CLIP on OBJECT" when a playing or paused clip is cut
@@ -48,6 +50,10 @@ public:
     // in the order they woke, on inactive objects too.
     static const std::vector<AudioSource*>& All(World& world);
 
+    // Adds what this source sounds now to `list`: its clip first, then the
+    // one-shots in the order they started.
+    void ListVoices(SoundList& list) const;
+
     void OnCreate() override;
     void OnEnable() override;
     void OnFrame() override;
@@ -62,10 +68,12 @@ private:
         double time = 0;
         float volumeScale = 1;
         uint64_t startFrame = 0;  // a voice started this frame moves from the next one
+        uint64_t id = 0;          // new at each start, never reused in the world
         bool active = false;
     };
     struct Registry {
         std::vector<AudioSource*> sources;
+        uint64_t lastVoiceId = 0;
     };
     void Start(Voice& v, const AudioClip* clip, float volumeScale);
     bool Advance(Voice& v, double dt, bool loops);  // false once it has ended
