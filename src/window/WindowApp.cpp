@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "adventure/Framework.h"
 #include "app/runner/Runner.h"
 #include "engine/core/World.h"
 #include "engine/media/SoundList.h"
@@ -144,7 +145,7 @@ public:
 
     std::string ScreenLine() const {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        GameSize(w, h);
         return "set screen " + std::to_string(w) + "x" + std::to_string(h) + "\n";
     }
 
@@ -153,10 +154,26 @@ public:
     uint64_t LastInputFrame() const { return lastInputFrame_; }
 
 private:
+    // The scenes are laid out for a screen 1080 pixels high (a scene without a
+    // camera shows world units as pixels), so the game always sees that height,
+    // as wide as the window's shape makes it, and the picture is scaled to the
+    // window.
+    static constexpr int GameHeight = 1080;
+    bool GameSize(int& w, int& h) const {
+        int pw = 0, ph = 0;
+        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+        if (pw <= 0 || ph <= 0) return false;
+        h = GameHeight;
+        w = std::max(1, static_cast<int>(std::lround(static_cast<double>(pw) * GameHeight / ph)));
+        return true;
+    }
+
     void ApplySize() {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        if (w <= 0 || h <= 0) return;
+        int w = 0, h = 0, pw = 0, ph = 0;
+        if (!GameSize(w, h)) return;
+        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+        SDL_RenderSetScale(renderer_, static_cast<float>(pw) / static_cast<float>(w),
+                           static_cast<float>(ph) / static_cast<float>(h));
         engine::Screen& s = world_->GetScreen();
         if (s.width == w && s.height == h) return;
         s.width = w;
@@ -167,12 +184,14 @@ private:
 
     // Window pixels (top left, in points) to the game's (bottom left, in pixels).
     engine::Vec2 ToGame(float x, float y) const {
-        int ww = 1, wh = 1, pw = 1, ph = 1;
+        int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-        float sx = static_cast<float>(pw) / static_cast<float>(std::max(ww, 1));
-        float sy = static_cast<float>(ph) / static_cast<float>(std::max(wh, 1));
-        return {x * sx, static_cast<float>(ph) - y * sy};
+        return ToGameFromShare(x / static_cast<float>(std::max(ww, 1)), y / static_cast<float>(std::max(wh, 1)));
+    }
+    // A share of the window's width and height (top left) to the game's pixels.
+    engine::Vec2 ToGameFromShare(float x, float y) const {
+        const engine::Screen& s = world_->GetScreen();
+        return {x * static_cast<float>(s.width), (1 - y) * static_cast<float>(s.height)};
     }
 
     void Record(const std::string& line) {
@@ -180,6 +199,15 @@ private:
         if (frames_ > lastInputFrame_) recorded.push_back("frames " + std::to_string(frames_ - lastInputFrame_));
         lastInputFrame_ = frames_;
         recorded.push_back(line);
+    }
+
+    // The framework reads the device the player used last: a finger taps, a
+    // controller clicks at its own cursor, the mouse clicks where it points.
+    void UseInput(adventure::InputMethod m, const char* word) {
+        adventure::Framework& fw = adventure::Framework::Of(*world_);
+        if (fw.GetInputMethod() == m) return;
+        fw.SetInputMethod(m);
+        Record(std::string("input ") + word);
     }
 
     void Touches() {
@@ -216,6 +244,7 @@ private:
                 int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 engine::Vec2 p = ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down) UseInput(adventure::InputMethod::MouseAndKeyboard, "mouse");
                 in.QueuePointerMove(p);
                 in.QueuePointerButton(button, down);
                 if (button == 0) Record(down ? "press " + Num(p.x) + " " + Num(p.y) : "release");
@@ -234,9 +263,8 @@ private:
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                int pw = 1, ph = 1;
-                SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-                engine::Vec2 p{e.tfinger.x * static_cast<float>(pw), (1 - e.tfinger.y) * static_cast<float>(ph)};
+                if (e.type == SDL_FINGERDOWN) UseInput(adventure::InputMethod::Touch, "touch");
+                engine::Vec2 p = ToGameFromShare(e.tfinger.x, e.tfinger.y);
                 if (e.type == SDL_FINGERUP)
                     fingers_.erase(e.tfinger.fingerId);
                 else
@@ -252,6 +280,7 @@ private:
                 std::string name = ControllerButtonName(e.cbutton.button);
                 if (name.empty()) break;
                 bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (down && name != "Escape") UseInput(adventure::InputMethod::KeyboardOrController, "controller");
                 if (name == "Escape")
                     in.QueueKey(name, down);
                 else

@@ -67,9 +67,10 @@ TEST(WindowSession, ARecordedSessionReplaysWithTheSameTrace) {
     recorded << in.rdbuf();
     const std::string text = recorded.str();
     EXPECT_NE(text.find("set language German"), std::string::npos) << text;
-    EXPECT_NE(text.find("set screen 640x360"), std::string::npos) << text;
-    EXPECT_NE(text.find("frames 200\nmove 320 180\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("press 320 180\nframes 2\nrelease\n"), std::string::npos) << text;
+    // The game sees a screen 1080 high whatever the window's size.
+    EXPECT_NE(text.find("set screen 1920x1080"), std::string::npos) << text;
+    EXPECT_NE(text.find("frames 200\nmove 960 540\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("press 960 540\nframes 2\nrelease\n"), std::string::npos) << text;
     EXPECT_NE(text.find("keydown Escape\nframes 1\nkeyup Escape\n"), std::string::npos) << text;
 
     app::RunnerOptions ro;
