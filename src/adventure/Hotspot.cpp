@@ -5,6 +5,7 @@
 #include "adventure/Framework.h"
 #include "adventure/Sequence.h"
 #include "engine/core/World.h"
+#include "engine/media/SpriteRenderer.h"
 
 namespace adventure {
 
@@ -20,9 +21,20 @@ void Hotspot::Describe(engine::TypeBuilder<Hotspot>& d) {
         .Field("look", &Hotspot::look)
         .Field("items", &Hotspot::items)
         .Field("unhandledItem", &Hotspot::unhandledItem)
+        .Field("hideWhenOff", &Hotspot::hideWhenOff)
         .Handler("TurnOn", &Hotspot::TurnOn)
         .Handler("TurnOff", &Hotspot::TurnOff)
         .Handler("SetOn", &Hotspot::SetOnFromInt);
+}
+
+void Hotspot::SetOn(bool value) {
+    on = value;
+    ShowPictures();
+}
+
+void Hotspot::ShowPictures() {
+    if (!hideWhenOff) return;
+    for (engine::SpriteRenderer* p : GetObject().FindAll<engine::SpriteRenderer>()) p->SetEnabled(on);
 }
 
 ItemInteraction* Hotspot::FindItemInteraction(int itemId) {

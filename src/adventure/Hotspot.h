@@ -61,9 +61,9 @@ public:
     const std::string& Name() const { return hotspotName.empty() ? GetObject().Name() : hotspotName; }
 
     bool IsOn() const { return on; }
-    void SetOn(bool value) { on = value; }
-    void TurnOn() { on = true; }
-    void TurnOff() { on = false; }
+    void SetOn(bool value);
+    void TurnOn() { SetOn(true); }
+    void TurnOff() { SetOn(false); }
 
     // The marker the player walks to before an interaction, or null.
     engine::Object* WalkToMarker() const { return walkTo.Get(); }
@@ -98,10 +98,16 @@ public:
     Interaction look;
     std::vector<ItemInteraction> items;
     const Sequence* unhandledItem = nullptr;
+    // A thing to pick up: the pictures on the hotspot's own object show only
+    // while it is on, so a taken item is gone, also after a load.
+    bool hideWhenOff = false;
+
+    void OnStart() override { ShowPictures(); }
 
 private:
+    void ShowPictures();
     bool RunSequence(const Sequence* s);
-    void SetOnFromInt(int v) { on = v == 1; }
+    void SetOnFromInt(int v) { SetOn(v == 1); }
 };
 
 }  // namespace adventure

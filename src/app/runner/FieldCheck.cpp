@@ -106,7 +106,10 @@ void ExpectFieldHolds(ScenarioRun& r, const Line& l) {
     const engine::TypeDesc* type = w.Types().Find(l.name);
     const bool transform = !type && l.name == kTransform;
     const engine::FieldDesc* desc = nullptr;
-    if (type) {
+    // Every component can be switched on and off: "enabled" reads that,
+    // unless the type has a field of its own by that name.
+    const bool enabledState = type && field == "enabled" && !type->FindField(field);
+    if (type && !enabledState) {
         desc = type->FindField(field);
         if (!desc) {
             std::string names;
@@ -115,6 +118,7 @@ void ExpectFieldHolds(ScenarioRun& r, const Line& l) {
                     (names.empty() ? " (it has none)" : " (" + names + ")"));
         }
         if (!desc->write) r.Error(l.name + "." + field + " cannot be read back (it is event wiring)");
+    } else if (enabledState) {
     } else if (transform) {
         bool known = false;
         for (const char* f : kTransformFields) known = known || field == f;
@@ -134,7 +138,7 @@ void ExpectFieldHolds(ScenarioRun& r, const Line& l) {
                 break;
             }
         if (!found) r.Fail(l.object + " has no " + l.name);
-        value = desc->write(*found);
+        value = enabledState ? Json(found->Enabled()) : desc->write(*found);
     } else {
         value = TransformField(*o, field);
     }
