@@ -78,7 +78,7 @@ void MoveCamera::MoveCameraWithEffect() {
     adventure::MainCamera* cam = mainCamera.Get();
     if (!cam) return;
     cam->StopShaking();
-    cam->Shake(moveSpeed / 100.0f, 100000.0f, effect);
+    cam->Shake(moveSpeed / 100.0f, 100000.0f, static_cast<int>(effect));
     cachedCamera = cam->AttachedCamera();
 }
 

@@ -1,6 +1,7 @@
 #include "game/inventory/ShowInventoryHelper.h"
 
 #include "adventure/Framework.h"
+#include "adventure/player/PlayerCharacter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -63,8 +64,10 @@ void ShowInventoryHelper::PlayAudio() {
 bool ShowInventoryHelper::ShouldBlockInventory() const {
     engine::World& world = GetWorld();
     const std::string scene = world.ActiveSceneName();
-    const bool climbing = GameEvents::Of(world).antClimbing.Ask(false);
-    if (!climbing) return false;
+    // Climbing is the ant's walk name, whoever gave it: the climber, a
+    // sequence, or a save taken in the middle of a climb.
+    const adventure::PlayerCharacter* ant = adventure::PlayerCharacter::Of(world);
+    if (!ant || ant->WalkName() != ClimbingWalkName) return false;
     if (scene == scenes::FirstLocation) {
         const auto allowed = adventure::Framework::Of(world).GetLocal(FirstLocationClimbAllowedLocal);
         return !allowed.value_or(false);
