@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/inventory/InventoryItemHelper.h"
+#include "game/shell/FlagArgument.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/Vocabulary.h"
 
@@ -27,6 +28,13 @@ adventure::Menu* ShowInventoryHelper::Bar() {
     // The bar may come with a later scene than this helper; look again then.
     if (!inventory.Get()) inventory = adventure::Framework::Of(GetWorld()).FindMenu(MenuName);
     return inventory.Get();
+}
+
+void ShowInventoryHelper::SetAudioPlayStateHandler(const std::string& state) {
+    if (const std::optional<bool> on = FlagArgument(state))
+        SetAudioPlayState(*on);
+    else
+        GetWorld().GetLog().Warning("SetAudioPlayState wants true, false or a number, got \"" + state + "\"");
 }
 
 bool ShowInventoryHelper::isInventoryVisible() const {
