@@ -19,7 +19,9 @@ void MoveCamera::Describe(engine::TypeBuilder<MoveCamera>& d) {
         .Field("moveSpeed", &MoveCamera::moveSpeed)
         .Field("maxMoveSpeed", &MoveCamera::maxMoveSpeed)
         .Field("amplituda", &MoveCamera::amplituda)
-        .Field("pauseSpeed", &MoveCamera::pauseSpeed);
+        .Field("pauseSpeed", &MoveCamera::pauseSpeed)
+        .Field("mainCamera", &MoveCamera::mainCamera)
+        .Field("cachedCamera", &MoveCamera::cachedCamera);
 }
 
 MoveCamera* MoveCamera::Instance(engine::World& world) { return world.Shared<SwayOwner>().instance.Get(); }

@@ -14,7 +14,8 @@
 namespace game {
 
 void ShowInventoryHelper::Describe(engine::TypeBuilder<ShowInventoryHelper>& d) {
-    d.Field("audioSource", &ShowInventoryHelper::audioSource)
+    d.Field("inventory", &ShowInventoryHelper::inventory)
+        .Field("audioSource", &ShowInventoryHelper::audioSource)
         .Field("audioPlayed", &ShowInventoryHelper::audioPlayed)
         .Handler("PlayAudio", &ShowInventoryHelper::PlayAudio)
         .Handler("SetAudioPlayState", &ShowInventoryHelper::SetAudioPlayStateHandler);

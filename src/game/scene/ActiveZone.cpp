@@ -10,7 +10,9 @@ namespace game {
 void ActiveZone::Describe(engine::TypeBuilder<ActiveZone>& d) {
     // No editor fields: everything is found on the zone's own object. The
     // working values are described so that scenarios can read them.
-    d.Field("cachedScale", &ActiveZone::cachedScale)
+    d.Field("spriteRenderer", &ActiveZone::spriteRenderer)
+        .Field("hotspot", &ActiveZone::hotspot)
+        .Field("cachedScale", &ActiveZone::cachedScale)
         .Field("clickDuration", &ActiveZone::clickDuration)
         .Field("timeToShowActiveZone", &ActiveZone::timeToShowActiveZone)
         .Field("isProcessing", &ActiveZone::isProcessing)

@@ -18,7 +18,8 @@ void FleaVolume::Describe(engine::TypeBuilder<FleaVolume>& d) {
     d.Field("hleaHiccupsAS", &FleaVolume::hleaHiccupsAS)
         .Field("antVataSound", &FleaVolume::antVataSound)
         .Field("antVataInteraction", &FleaVolume::antVataInteraction)
-        .Field("delayInSeconds", &FleaVolume::delayInSeconds);
+        .Field("delayInSeconds", &FleaVolume::delayInSeconds)
+        .Field("antSpriteRenderer", &FleaVolume::antSpriteRenderer);
 }
 
 bool FleaVolume::AntHaveVata(engine::World& world) { return GetFlag(world, AntHaveVataKey); }
