@@ -5,6 +5,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/inventory/InventoryItemHelper.h"
 #include "game/inventory/ShowInventoryHelper.h"
+#include "game/shell/FlagArgument.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/PausePanel.h"
 #include "game/shell/Vocabulary.h"
@@ -43,6 +44,20 @@ void MobileInputButtons::OnCreate() {
     events.videoCutscene.Subscribe(*this, [this](bool state) { OnVideoCutsceneSceneChanged(state); });
     events.goalCardExpanding.Subscribe(*this, [this](int index) { OnGoalsStartShowing(index); });
     events.inventoryBarWanted.Subscribe(*this, [this](bool state) { SetInventoryState(state, false); });
+}
+
+void MobileInputButtons::SetInventoryStateHandler(const std::string& state) {
+    if (const std::optional<bool> on = FlagArgument(state))
+        SetInventoryState(*on, false);
+    else
+        GetWorld().GetLog().Warning("SetInventoryState wants true, false or a number, got \"" + state + "\"");
+}
+
+void MobileInputButtons::SetContentStateHandler(const std::string& state) {
+    if (const std::optional<bool> on = FlagArgument(state))
+        SetContentState(*on);
+    else
+        GetWorld().GetLog().Warning("SetContentState wants true, false or a number, got \"" + state + "\"");
 }
 
 void MobileInputButtons::Show(engine::Object* o, bool on) {

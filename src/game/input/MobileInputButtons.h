@@ -56,8 +56,8 @@ private:
     void CloseInventoryPressed() { SetInventoryState(false, true); }
     void OpenMenuPressed();
     void HintPressed();
-    void SetInventoryStateHandler(int state) { SetInventoryState(state != 0, false); }
-    void SetContentStateHandler(int state) { SetContentState(state != 0); }
+    void SetInventoryStateHandler(const std::string& state);
+    void SetContentStateHandler(const std::string& state);
 
     engine::RoutineHandle watch_;
 };

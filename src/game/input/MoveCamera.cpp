@@ -19,7 +19,9 @@ void MoveCamera::Describe(engine::TypeBuilder<MoveCamera>& d) {
         .Field("moveSpeed", &MoveCamera::moveSpeed)
         .Field("maxMoveSpeed", &MoveCamera::maxMoveSpeed)
         .Field("amplituda", &MoveCamera::amplituda)
-        .Field("pauseSpeed", &MoveCamera::pauseSpeed);
+        .Field("pauseSpeed", &MoveCamera::pauseSpeed)
+        .Field("mainCamera", &MoveCamera::mainCamera)
+        .Field("cachedCamera", &MoveCamera::cachedCamera);
 }
 
 MoveCamera* MoveCamera::Instance(engine::World& world) { return world.Shared<SwayOwner>().instance.Get(); }
@@ -78,7 +80,7 @@ void MoveCamera::MoveCameraWithEffect() {
     adventure::MainCamera* cam = mainCamera.Get();
     if (!cam) return;
     cam->StopShaking();
-    cam->Shake(moveSpeed / 100.0f, 100000.0f, effect);
+    cam->Shake(moveSpeed / 100.0f, 100000.0f, static_cast<int>(effect));
     cachedCamera = cam->AttachedCamera();
 }
 

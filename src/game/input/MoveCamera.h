@@ -12,8 +12,26 @@ class World;
 
 namespace game {
 
-// The game's own shake effects on the framework's main camera.
-enum class GameShake : int { UpDownSlowly = 3, UpDownShake = 4 };
+// The shake effects of the framework's main camera, with the game's own two
+// after its three, so that content names any of them.
+enum class GameShake : int { Translate = 0, Rotate = 1, TranslateAndRotate = 2, UpDownSlowly = 3, UpDownShake = 4 };
+
+}  // namespace game
+
+namespace engine {
+template <>
+struct EnumNames<game::GameShake> {
+    static constexpr std::pair<game::GameShake, const char*> values[] = {
+        {game::GameShake::Translate, "Translate"},
+        {game::GameShake::Rotate, "Rotate"},
+        {game::GameShake::TranslateAndRotate, "TranslateAndRotate"},
+        {game::GameShake::UpDownSlowly, "UpDownSlowly"},
+        {game::GameShake::UpDownShake, "UpDownShake"},
+    };
+};
+}  // namespace engine
+
+namespace game {
 
 // The main camera's slow bob: started with the scene, stopped (it glides to
 // the centre) when the view moves to another scene camera, and started again
@@ -35,7 +53,7 @@ public:
     void OnCreate() override;
     void OnFrame() override;
 
-    int effect = static_cast<int>(GameShake::UpDownSlowly);
+    GameShake effect = GameShake::UpDownSlowly;
     float moveSpeed = 5;
     float maxMoveSpeed = 0.25f;
     float amplituda = 1;

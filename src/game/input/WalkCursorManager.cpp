@@ -14,9 +14,10 @@ void WalkCursorManager::Describe(engine::TypeBuilder<WalkCursorManager>& d) {
 
 namespace {
 void Allow(engine::World& world, bool on) {
-    auto& cursor = world.Shared<adventure::Cursor>();
-    if (cursor.WalkCursorAllowed() != on) world.GetTrace().Add(on ? "walk cursor on" : "walk cursor off");
-    cursor.SetWalkCursorAllowed(on);
+    // Said every time it is set, a change or not: the scene's start decides
+    // it afresh, and "on as before" is as much the answer as a change.
+    world.Shared<adventure::Cursor>().SetWalkCursorAllowed(on);
+    world.GetTrace().Add(on ? "walk cursor on" : "walk cursor off");
 }
 }  // namespace
 

@@ -1,18 +1,21 @@
 #include "game/inventory/ShowInventoryHelper.h"
 
 #include "adventure/Framework.h"
+#include "adventure/player/PlayerCharacter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/inventory/InventoryItemHelper.h"
+#include "game/shell/FlagArgument.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/Vocabulary.h"
 
 namespace game {
 
 void ShowInventoryHelper::Describe(engine::TypeBuilder<ShowInventoryHelper>& d) {
-    d.Field("audioSource", &ShowInventoryHelper::audioSource)
+    d.Field("inventory", &ShowInventoryHelper::inventory)
+        .Field("audioSource", &ShowInventoryHelper::audioSource)
         .Field("audioPlayed", &ShowInventoryHelper::audioPlayed)
         .Handler("PlayAudio", &ShowInventoryHelper::PlayAudio)
         .Handler("SetAudioPlayState", &ShowInventoryHelper::SetAudioPlayStateHandler);
@@ -26,6 +29,13 @@ adventure::Menu* ShowInventoryHelper::Bar() {
     // The bar may come with a later scene than this helper; look again then.
     if (!inventory.Get()) inventory = adventure::Framework::Of(GetWorld()).FindMenu(MenuName);
     return inventory.Get();
+}
+
+void ShowInventoryHelper::SetAudioPlayStateHandler(const std::string& state) {
+    if (const std::optional<bool> on = FlagArgument(state))
+        SetAudioPlayState(*on);
+    else
+        GetWorld().GetLog().Warning("SetAudioPlayState wants true, false or a number, got \"" + state + "\"");
 }
 
 bool ShowInventoryHelper::isInventoryVisible() const {
@@ -63,8 +73,10 @@ void ShowInventoryHelper::PlayAudio() {
 bool ShowInventoryHelper::ShouldBlockInventory() const {
     engine::World& world = GetWorld();
     const std::string scene = world.ActiveSceneName();
-    const bool climbing = GameEvents::Of(world).antClimbing.Ask(false);
-    if (!climbing) return false;
+    // Climbing is the ant's walk name, whoever gave it: the climber, a
+    // sequence, or a save taken in the middle of a climb.
+    const adventure::PlayerCharacter* ant = adventure::PlayerCharacter::Of(world);
+    if (!ant || ant->WalkName() != ClimbingWalkName) return false;
     if (scene == scenes::FirstLocation) {
         const auto allowed = adventure::Framework::Of(world).GetLocal(FirstLocationClimbAllowedLocal);
         return !allowed.value_or(false);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "adventure/Menu.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -38,7 +40,7 @@ public:
 
 private:
     engine::Routine DelayedOpeningSound();
-    void SetAudioPlayStateHandler(int state) { SetAudioPlayState(state != 0); }
+    void SetAudioPlayStateHandler(const std::string& state);
     adventure::Menu* Bar();
 };
 

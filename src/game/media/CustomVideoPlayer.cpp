@@ -17,7 +17,9 @@ GameEvent<bool>& CustomVideoPlayer::OnVideoCutsceneStateChanged(engine::World& w
 }
 
 void CustomVideoPlayer::PlayVideo() {
-    // The touch controls put their inventory bar away when they hear it.
+    // The inventory is put away first, through the touch controls (they hear
+    // the notice only to hide their buttons).
+    GameEvents::Of(GetWorld()).inventoryBarWanted.Raise(false);
     OnVideoCutsceneStateChanged(GetWorld()).Raise(true);
     if (auto* o = videoplayerObject.Get()) o->SetLive(true);
     if (switchOff_) StopRoutine(switchOff_);

@@ -10,7 +10,11 @@ namespace game {
 void ActiveZone::Describe(engine::TypeBuilder<ActiveZone>& d) {
     // No editor fields: everything is found on the zone's own object. The
     // working values are described so that scenarios can read them.
-    d.Field("clickDuration", &ActiveZone::clickDuration)
+    d.Field("spriteRenderer", &ActiveZone::spriteRenderer)
+        .Field("hotspot", &ActiveZone::hotspot)
+        .Field("cachedScale", &ActiveZone::cachedScale)
+        .Field("clickDuration", &ActiveZone::clickDuration)
+        .Field("timeToShowActiveZone", &ActiveZone::timeToShowActiveZone)
         .Field("isProcessing", &ActiveZone::isProcessing)
         .Handler("ScaleAnimation", &ActiveZone::StartScaleAnimation);
 }
@@ -85,19 +89,26 @@ engine::Routine ActiveZone::ScaleAnimation() {
     // meet neither condition and spin without waiting.
     if (cachedScale.x <= 0 || cachedScale.y <= 0) co_return;
     for (;;) {
-        engine::Vec3& s = GetObject().transform.scale;
-        while (s.x > 0.8f * cachedScale.x && s.y > 0.8f * cachedScale.y) {
+        bool moved = false;
+        while (GetObject().transform.scale.x > 0.8f * cachedScale.x &&
+               GetObject().transform.scale.y > 0.8f * cachedScale.y) {
+            engine::Vec3& s = GetObject().transform.scale;
             const float d = 0.05f * static_cast<float>(GetWorld().GetTime().step);
             s = {s.x - d, s.y - d, s.z - d};
+            moved = true;
             co_await engine::NextFrame();
         }
         while (GetObject().transform.scale.x < cachedScale.x && GetObject().transform.scale.y < cachedScale.y) {
             engine::Vec3& g = GetObject().transform.scale;
             const float d = 0.05f * static_cast<float>(GetWorld().GetTime().step);
             g = {g.x + d, g.y + d, g.z + d};
+            moved = true;
             co_await engine::NextFrame();
         }
-        co_await engine::NextFrame();
+        // Grown back, it shrinks again in the same frame. A scale pushed out
+        // of both ranges by someone else (one axis above its start, the other
+        // far below) takes neither step: wait for it rather than spin.
+        if (!moved) co_await engine::NextFrame();
     }
 }
 

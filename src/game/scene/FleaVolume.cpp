@@ -18,7 +18,8 @@ void FleaVolume::Describe(engine::TypeBuilder<FleaVolume>& d) {
     d.Field("hleaHiccupsAS", &FleaVolume::hleaHiccupsAS)
         .Field("antVataSound", &FleaVolume::antVataSound)
         .Field("antVataInteraction", &FleaVolume::antVataInteraction)
-        .Field("delayInSeconds", &FleaVolume::delayInSeconds);
+        .Field("delayInSeconds", &FleaVolume::delayInSeconds)
+        .Field("antSpriteRenderer", &FleaVolume::antSpriteRenderer);
 }
 
 bool FleaVolume::AntHaveVata(engine::World& world) { return GetFlag(world, AntHaveVataKey); }
@@ -52,6 +53,8 @@ const char* FleaVolume::WaitReason() {
     if (ant && ant->IsMovingAlongPath()) return "walking";
     if (GameEvents::Of(w).goalsPanelVisible.Ask(false)) return "goals panel";
     if (adventure::Framework::Of(w).GetGameState() == adventure::GameState::Cutscene) return "cutscene";
+    // An ant made after the flea was not there to be found at creation.
+    if (!antSpriteRenderer && ant) antSpriteRenderer = ant->SpriteObject().Find<engine::SpriteRenderer>();
     const engine::SpriteRenderer* sprite = antSpriteRenderer.Get();
     const std::string frame = sprite ? sprite->SpriteName() : std::string();
     const std::string idle = ant ? ant->IdleName() : std::string();

@@ -6,7 +6,9 @@
 namespace game {
 
 void HotspotDoubleClick::Describe(engine::TypeBuilder<HotspotDoubleClick>& d) {
-    d.Field("interaction", &HotspotDoubleClick::interaction).Field("lastClickTime", &HotspotDoubleClick::lastClickTime);
+    d.Field("interaction", &HotspotDoubleClick::interaction).Field("lastClickTime", &HotspotDoubleClick::lastClickTime)
+        .Field("catchTime", &HotspotDoubleClick::catchTime)
+        .Field("hotspot", &HotspotDoubleClick::hotspot);
 }
 
 void HotspotDoubleClick::OnCreate() { hotspot = GetObject().Find<adventure::Hotspot>(); }

@@ -9,7 +9,7 @@
 namespace game {
 
 void TakeKuchka2WhileAntSleep::Describe(engine::TypeBuilder<TakeKuchka2WhileAntSleep>& d) {
-    d.Field("sleepedAnt", &TakeKuchka2WhileAntSleep::sleepedAnt);
+    d.Field("sleepedAnt", &TakeKuchka2WhileAntSleep::sleepedAnt).Field("hotSpot", &TakeKuchka2WhileAntSleep::hotSpot);
 }
 
 std::optional<int> TakeKuchka2WhileAntSleep::FrameNumber(const std::string& frameName) {

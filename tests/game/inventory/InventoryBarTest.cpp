@@ -2,6 +2,7 @@
 
 #include "adventure/Inventory.h"
 #include "adventure/Menu.h"
+#include "adventure/player/PlayerCharacter.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "game/inventory/InventoryItemHelper.h"
@@ -102,9 +103,8 @@ TEST(InventoryBar, BlockedClimbsShutTheBarExceptDuringATimedShowing) {
         SCOPED_TRACE(std::string(c.scene) + (c.climbing ? " climbing" : "") + (c.local7 ? " local 7" : ""));
         BarGame g(c.scene);
         auto& helper = g.One<game::ShowInventoryHelper>();
-        // Nobody climbs in this build: the helper itself answers for the climber.
-        const bool climbing = c.climbing;
-        game::GameEvents::Of(*g.world).antClimbing.Provide(helper, [climbing] { return climbing; });
+        // Climbing is the ant's walk name; "5_LOCATION" has no ant to climb.
+        if (auto* ant = adventure::PlayerCharacter::Of(*g.world); ant && c.climbing) ant->SetWalkName("AntClimbing");
         if (c.local7) g.Fw().SetLocal(7, true);
         EXPECT_EQ(helper.ShouldBlockInventory(), c.blocked);
 

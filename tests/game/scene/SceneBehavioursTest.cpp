@@ -225,6 +225,20 @@ TEST(ActiveZone, PulsesAndAZoneWithoutSizeDoesNot) {
     EXPECT_GE(o.transform.scale.x, 0.8f - 0.05f / 60);
     g.Run(4);
     EXPECT_GT(o.transform.scale.x, 0.9f);
+    // No frame of rest at either turn: grown back, it shrinks in the same frame.
+    for (int frame = 0; frame < 600; ++frame) {
+        const float before = o.transform.scale.x;
+        g.Step();
+        ASSERT_NE(o.transform.scale.x, before) << "frame " << frame;
+    }
+    // Pushed out of both ranges (one axis above its start, one far below),
+    // it takes no step and waits instead of spinning, then carries on.
+    o.transform.scale = {1.5f, 0.5f, 1};
+    g.Run(1);
+    EXPECT_FLOAT_EQ(o.transform.scale.x, 1.5f);
+    o.transform.scale = {0.9f, 0.9f, 1};
+    g.Step(2);
+    EXPECT_NE(o.transform.scale.x, 0.9f);
 
     engine::Object& flat = g.world->CreateObject("flat");
     flat.transform.scale = {0, 1, 1};

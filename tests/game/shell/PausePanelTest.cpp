@@ -6,6 +6,7 @@
 
 #include "adventure/Framework.h"
 #include "adventure/Inventory.h"
+#include "adventure/player/PlayerCharacter.h"
 #include "adventure/sound/SoundComponent.h"
 #include "engine/media/AudioSource.h"
 #include "engine/ui/Button.h"
@@ -109,7 +110,12 @@ TEST(PausePanelRules, CanBeOpenedAndTryToSaveGameUnderEachCondition) {
         {"goals panel hidden", "1_LOCATION",
          [](Game& g) { shelltest::ReplaceGoalsPanel(*g.world); }, true, true},
         {"the ant climbs", "1_LOCATION",
-         [](Game& g) { g.world->CreateObject("climb").Attach<shelltest::FakeClimbing>(); }, false, false},
+         [](Game& g) {
+             // The bundled ant may have a climber of its own, which answers first and reads the walk name.
+             if (auto* ant = adventure::PlayerCharacter::Of(*g.world)) ant->SetWalkName("AntClimbing");
+             g.world->CreateObject("climb").Attach<shelltest::FakeClimbing>();
+         },
+         false, false},
         {"first location, global 21 unset", "1_LOCATION", [](Game& g) { g.Fw().SetGlobal(21, false); }, false, false},
         {"first location, global 34 unset", "1_LOCATION", [](Game& g) { g.Fw().SetGlobal(34, false); }, false, false},
         {"first location, opening not over", "1_LOCATION", [](Game& g) { g.Fw().SetLocal(8, false); }, false, false},
