@@ -22,6 +22,20 @@ void Cursor::ShowInSlot() {
     slot.size = customSize_;
 }
 
+void Cursor::Publish(engine::Vec2 at) {
+    auto& slot = world_.Shared<engine::CursorSlot>();
+    switch (Current()) {
+        case Shown::Custom: slot.kind = engine::CursorKind::Custom; break;
+        case Shown::Wait: slot.kind = engine::CursorKind::Wait; break;
+        case Shown::Walk: slot.kind = engine::CursorKind::Walk; break;
+        case Shown::Normal: slot.kind = engine::CursorKind::Normal; break;
+    }
+    slot.waitSize = waitSize_;
+    slot.walkSize = walkSize_;
+    slot.placed = true;
+    slot.position = at;
+}
+
 Cursor::Shown Cursor::Current() const {
     if (HasCustomPicture()) return Shown::Custom;
     Framework& fw = Framework::Of(world_);

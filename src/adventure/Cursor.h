@@ -55,6 +55,9 @@ public:
     // Which cursor a front end draws now.
     enum class Shown { Custom, Wait, Walk, Normal };
     Shown Current() const;
+    // Tells the engine's cursor slot which cursor shows now and where (the
+    // framework does it once a frame, after the input is handled).
+    void Publish(engine::Vec2 at);
 
 private:
     void ShowInSlot();
