@@ -13,7 +13,8 @@ enum class CursorRendering { Hardware, Software };
 
 // The framework's cursors: world.Shared<Cursor>(). The custom cursor is drawn
 // instead of the normal one while its picture is set; the wait cursor shows
-// while the player has no control; the walk cursor over walkable ground.
+// while the player has no control (but the arrow over an interface, as on a
+// paused game's menu); the walk cursor over walkable ground.
 class Cursor {
 public:
     explicit Cursor(engine::World& world) : world_(world) {}
@@ -61,6 +62,7 @@ public:
 
 private:
     void ShowInSlot();
+    bool OverGround(const class Framework& fw) const;
     engine::World& world_;
     std::string customPicture_;
     engine::Vec2 customClickOffset_;
