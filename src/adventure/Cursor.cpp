@@ -1,8 +1,11 @@
 #include "adventure/Cursor.h"
 
 #include "adventure/Framework.h"
+#include "adventure/PlayerControl.h"
+#include "adventure/player/WalkableArea.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/UiQueries.h"
 
 namespace adventure {
 
@@ -22,11 +25,41 @@ void Cursor::ShowInSlot() {
     slot.size = customSize_;
 }
 
+void Cursor::Publish(engine::Vec2 at) {
+    auto& slot = world_.Shared<engine::CursorSlot>();
+    switch (Current()) {
+        case Shown::Custom: slot.kind = engine::CursorKind::Custom; break;
+        case Shown::Wait: slot.kind = engine::CursorKind::Wait; break;
+        case Shown::Walk: slot.kind = engine::CursorKind::Walk; break;
+        case Shown::Normal: slot.kind = engine::CursorKind::Normal; break;
+    }
+    slot.waitSize = waitSize_;
+    slot.walkSize = walkSize_;
+    slot.placed = true;
+    slot.position = at;
+}
+
+// Whether a click where the pointer is would walk: a player to walk, the
+// pointer off the interface and on the scene's walkable area (any point of
+// a scene without one).
+bool Cursor::OverGround(const Framework& fw) const {
+    if (!fw.Player().Present()) return false;
+    const engine::Vec2 at = fw.PointerPosition();
+    if (fw.IsPointerOverMenu(at) || engine::IsPointerOverUI(world_, at)) return false;
+    const WalkableArea* area = WalkableArea::Of(world_.ActiveScene());
+    return !area || area->Contains(fw.ScreenToWorld(at).XY());
+}
+
 Cursor::Shown Cursor::Current() const {
     if (HasCustomPicture()) return Shown::Custom;
     Framework& fw = Framework::Of(world_);
-    if (!fw.IsOn() || fw.GetGameState() != GameState::Normal) return Shown::Wait;
-    if (walkAllowed_ && !fw.GetActiveHotspot()) return Shown::Walk;
+    if (!fw.IsOn() || fw.GetGameState() != GameState::Normal) {
+        // A menu open over a stopped game (the pause panel) still wants the arrow.
+        const engine::Vec2 at = fw.PointerPosition();
+        if (fw.IsPointerOverMenu(at) || engine::IsPointerOverUI(world_, at)) return Shown::Normal;
+        return Shown::Wait;
+    }
+    if (walkAllowed_ && !fw.GetActiveHotspot() && OverGround(fw)) return Shown::Walk;
     return Shown::Normal;
 }
 

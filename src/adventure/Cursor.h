@@ -13,7 +13,8 @@ enum class CursorRendering { Hardware, Software };
 
 // The framework's cursors: world.Shared<Cursor>(). The custom cursor is drawn
 // instead of the normal one while its picture is set; the wait cursor shows
-// while the player has no control; the walk cursor over walkable ground.
+// while the player has no control (but the arrow over an interface, as on a
+// paused game's menu); the walk cursor over walkable ground.
 class Cursor {
 public:
     explicit Cursor(engine::World& world) : world_(world) {}
@@ -55,9 +56,13 @@ public:
     // Which cursor a front end draws now.
     enum class Shown { Custom, Wait, Walk, Normal };
     Shown Current() const;
+    // Tells the engine's cursor slot which cursor shows now and where (the
+    // framework does it once a frame, after the input is handled).
+    void Publish(engine::Vec2 at);
 
 private:
     void ShowInSlot();
+    bool OverGround(const class Framework& fw) const;
     engine::World& world_;
     std::string customPicture_;
     engine::Vec2 customClickOffset_;

@@ -154,6 +154,7 @@ void FrameworkInput::OnLateFrame() {
     fw.UpdatePointerTargets();
     fw.HandleInput();
     fw.RefreshLeavingSceneData();
+    fw.GetCursor().Publish(fw.PointerPosition());
 }
 
 }  // namespace adventure

@@ -22,7 +22,7 @@ std::string WriteScreenshot(engine::World& world, const std::filesystem::path& f
                                                                     SDL_DestroyRenderer);
     if (!renderer) return SDL_GetError();
     {
-        FrameDrawer drawer(world.ContentDir());
+        FrameDrawer drawer(world.ContentDir(), /*drawnArrow=*/true);
         drawer.Draw(renderer.get(), list);
     }
     SDL_RenderPresent(renderer.get());

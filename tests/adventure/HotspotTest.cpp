@@ -3,6 +3,7 @@
 #include "adventure/Hotspot.h"
 #include "adventure/Inventory.h"
 #include "adventure/Menu.h"
+#include "engine/render/DrawList.h"
 
 using namespace advtest;
 using adventure::DragState;
@@ -337,4 +338,47 @@ TEST(AdventureHotspots, APressOnAHotspotsAreaReachesItsObject) {
     g.W().GetInput().QueuePointerMove({520, 320});  // only moving over it
     g.Frames(2);
     EXPECT_EQ(counter.presses, 2);
+}
+
+// Once a frame the framework tells the engine's cursor slot which cursor shows
+// and where: what a front end draws.
+TEST(AdventureHotspots, TheCursorSlotFollowsTheFrameworksCursor) {
+    std::string yard = kYard;
+    yard.replace(yard.find("\"buildIndex\": 0,"), 16,
+                 R"("buildIndex": 0, "walkableArea": {"polygon": [[0, 0], [700, 0], [700, 400], [0, 400]]},)");
+    Game g(kAssets, {yard}, Register);
+    g.Enter("Yard");
+    auto& in = g.W().GetInput();
+    const auto& slot = g.W().Shared<engine::CursorSlot>();
+    auto at = [&](engine::Vec2 p) {
+        in.QueuePointerMove(p);
+        g.Frames(1);
+        return slot.kind;
+    };
+    g.Fw().GetCursor().SetWalkCursorSize(40);
+    EXPECT_EQ(at({50, 50}), engine::CursorKind::Walk);  // on the ground
+    EXPECT_TRUE(slot.placed);
+    EXPECT_EQ(slot.position, (engine::Vec2{50, 50}));
+    EXPECT_FLOAT_EQ(slot.walkSize, 40);
+    EXPECT_EQ(at({900, 700}), engine::CursorKind::Normal);  // off it
+    EXPECT_EQ(at({510, 310}), engine::CursorKind::Normal);  // on a hotspot
+    g.Player().present = false;
+    EXPECT_EQ(at({50, 50}), engine::CursorKind::Normal);  // nobody to walk
+    g.Player().present = true;
+
+    // The cutscene hook's empty wait cursor: the slot says wait, the frame shows none.
+    g.Fw().GetCursor().SetWaitCursorSize(0);
+    g.Fw().SetGameState(adventure::GameState::Cutscene);
+    EXPECT_EQ(at({50, 50}), engine::CursorKind::Wait);
+    engine::DrawList list = engine::BuildDrawList(g.W());
+    EXPECT_FALSE(list.systemCursor);
+    EXPECT_TRUE(list.items.empty() || list.items.back().kind != engine::DrawKind::Cursor);
+    g.Fw().SetGameState(adventure::GameState::Normal);
+
+    // Under the controller the cursor is the controller's, wherever the mouse is.
+    g.Fw().SetInputMethod(InputMethod::KeyboardOrController);
+    g.Fw().GetCursor().SetControllerPosition({300, 100});
+    at({900, 700});
+    EXPECT_EQ(slot.position, (engine::Vec2{300, 100}));
+    EXPECT_EQ(slot.kind, engine::CursorKind::Walk);
 }

@@ -26,15 +26,13 @@ public:
     Vec3 WorldToScreen(Vec3 world) const;
     // Half the visible width and height, in world units, at that distance.
     Vec2 HalfExtents(float distance = 0) const;
+    float WorldRotation() const;  // degrees about the viewing axis
 
     // The first enabled camera on an active object, in scene load order, that
     // is marked main (isPrimary, or an object named "Main Camera"). Null when none.
     static Camera* Primary(World& world);
 
     static void Describe(TypeBuilder<Camera>& d);
-
-private:
-    float WorldRotation() const;  // degrees about the viewing axis
 };
 
 }  // namespace engine

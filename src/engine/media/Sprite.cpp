@@ -1,5 +1,7 @@
 #include "engine/media/Sprite.h"
 
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/media/ManifestEntry.h"
 
@@ -16,6 +18,16 @@ void Sprite::ReadEntry(World& world, const Json& entry, FieldContext& ctx) {
     e.Read("pivot", s->pivot);
     e.Read("texture", s->texture);
     e.Read("offset", s->offset);
+    std::vector<float> border;
+    if (e.Read("border", border)) {
+        if (border.size() != 4) e.Fail("border", "needs four numbers: left, bottom, right, top");
+        for (float b : border)
+            if (b < 0) e.Fail("border", "a border is 0 pixels or more");
+        if (border[0] + border[2] > s->size.x || border[1] + border[3] > s->size.y)
+            e.Fail("border", "the borders are wider than the sprite");
+        s->borderLeftBottom = {border[0], border[1]};
+        s->borderRightTop = {border[2], border[3]};
+    }
     e.Finish();
     world.Assets().Add(std::move(s));
 }

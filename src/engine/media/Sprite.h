@@ -19,6 +19,9 @@ struct Sprite : Asset {
     Vec2 pivot{0.5f, 0.5f};     // normalized, from the bottom-left corner
     std::string texture;        // the sheet it is cut from (may be empty)
     Vec2 offset;                // its bottom-left corner in that sheet, pixels
+    // The edges a sliced image keeps at their size, pixels: manifest
+    // "border": [left, bottom, right, top].
+    Vec2 borderLeftBottom, borderRightTop;
 
     Rect PixelRect() const { return {offset.x, offset.y, size.x, size.y}; }
     Vec2 WorldSize() const { return {size.x / pixelsPerUnit, size.y / pixelsPerUnit}; }

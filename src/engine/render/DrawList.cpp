@@ -45,6 +45,39 @@ Rect ToScreen(const Camera& cam, Rect world, float z) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The turn of an object in the world: its own and its parents' (2D turns about z).
+float WorldTurn(const Object& o) {
+    float r = 0;
+    for (const Object* p = &o; p; p = p->Parent()) r += p->transform.rotation.z;
+    return r;
+}
+
+// An interface element turned by its own rotation and its parents' (each
+// about its own pivot): where its pivot lands and the whole turn. Layout
+// rectangles themselves never turn, so this only moves what is drawn.
+float UiTurn(const Object& o, Rect& rect, Vec2 pivot) {
+    float turn = o.transform.rotation.z;
+    Vec2 at{rect.x + pivot.x * rect.width, rect.y + pivot.y * rect.height};
+    bool moved = false;
+    for (const Object* p = o.Parent(); p; p = p->Parent()) {
+        const LayoutRect* rt = p->Find<LayoutRect>();
+        if (!rt) break;
+        float z = p->transform.rotation.z;
+        if (z == 0) continue;
+        if (auto pr = LayoutRect::ScreenRectOf(*p)) {
+            Vec2 pp = rt->GetPivot();
+            Vec2 around{pr->x + pp.x * pr->width, pr->y + pp.y * pr->height};
+            at = Rotate(at - around, z) + around;
+            moved = true;
+        }
+        turn += z;
+    }
+    if (!moved) return turn;
+    rect.x = at.x - pivot.x * rect.width;
+    rect.y = at.y - pivot.y * rect.height;
+    return turn;
+}
+
 struct WorldEntry {
     int rank;
     int order;
@@ -92,14 +125,27 @@ struct UiWalk {
         item.color = v.GetDrawColor();
         item.path = o.Path();
         if (clip) item.clipped = true, item.clip = *clip;
+        if (const LayoutRect* rt = o.Find<LayoutRect>()) item.pivot = rt->GetPivot();
+        item.rotation = UiTurn(o, item.rect, item.pivot);
         if (auto* img = dynamic_cast<const Image*>(&v)) {
             item.kind = DrawKind::Panel;
+            item.imageType = img->GetType();
             if (auto* s = img->GetSprite()) {
                 item.name = s->name;
                 item.sheet = s->texture;
                 item.source = s->PixelRect();
+                Vec2 scale = LayoutRect::ScreenScale(o);
+                scale = {std::abs(scale.x), std::abs(scale.y)};
+                item.border = {s->borderLeftBottom.x * scale.x, s->borderLeftBottom.y * scale.y,
+                               s->borderRightTop.x * scale.x, s->borderRightTop.y * scale.y};
+                item.tileSize = {s->size.x * scale.x, s->size.y * scale.y};
             }
-            if (img->GetType() == ImageType::Filled) item.fill = img->GetFillAmount();
+            if (item.imageType == ImageType::Filled) {
+                item.fill = img->GetFillAmount();
+                item.fillMethod = img->GetFillMethod();
+                item.fillOrigin = img->GetFillOrigin();
+                item.fillClockwise = img->GetFillClockwise();
+            }
         } else if (auto* raw = dynamic_cast<const TextureImage*>(&v)) {
             item.kind = DrawKind::Picture;
             if (auto* t = raw->GetTexture()) {
@@ -163,17 +209,36 @@ DrawList BuildDrawList(World& world) {
         item.flipY = r->flipY;
         Vec3 at = r->GetObject().Position();
         Rect bounds = r->WorldBounds();
+        float turn = WorldTurn(r->GetObject());
         if (r->sprite) {
             item.name = r->sprite->name;
             item.sheet = r->sprite->texture;
             item.source = r->sprite->PixelRect();
+            // The pivot as the bounds have it: flipping (by flag or by a
+            // negative scale) mirrors it.
+            Vec3 scale = r->GetObject().WorldScale();
+            item.pivot = r->sprite->pivot;
+            if (r->flipX != (scale.x < 0)) item.pivot.x = 1 - item.pivot.x;
+            if (r->flipY != (scale.y < 0)) item.pivot.y = 1 - item.pivot.y;
             if (!cam) {
-                Vec3 scale = r->GetObject().WorldScale();
                 float w = r->sprite->size.x * std::abs(scale.x), h = r->sprite->size.y * std::abs(scale.y);
-                bounds = {at.x - w * r->sprite->pivot.x, at.y - h * r->sprite->pivot.y, w, h};
+                bounds = {at.x - w * item.pivot.x, at.y - h * item.pivot.y, w, h};
             }
         }
-        item.rect = toScreen(bounds, at.z);
+        if (cam && (turn != 0 || cam->WorldRotation() != 0)) {
+            // Turned in the world or by the camera: the unturned rectangle
+            // around the pivot's place on screen, and the turn left over.
+            Vec3 s = cam->WorldToScreen(at);
+            Vec2 half = cam->HalfExtents(s.z);
+            float sx = half.x != 0 ? static_cast<float>(screen.width) / (2 * half.x) : 0;
+            float sy = half.y != 0 ? static_cast<float>(screen.height) / (2 * half.y) : 0;
+            float w = bounds.width * sx, h = bounds.height * sy;
+            item.rect = {s.x - item.pivot.x * w, s.y - item.pivot.y * h, w, h};
+            item.rotation = turn - cam->WorldRotation();
+        } else {
+            item.rect = toScreen(bounds, at.z);
+            item.rotation = turn;
+        }
         world_items.push_back({DrawLayerRank(r->drawLayer), r->drawOrder, index++, std::move(item)});
     }
     for (const WorldText* t : world.FindAll<WorldText>()) {
@@ -217,16 +282,28 @@ DrawList BuildDrawList(World& world) {
 
     // The pointer.
     const CursorSlot& cursor = world.Shared<CursorSlot>();
-    if (!cursor.picture.empty()) {
-        list.systemCursor = false;
-        const Input& in = world.GetInput();
-        Vec2 at = in.TouchCount() > 0 ? in.Touches()[0].position : in.MousePosition();
-        DrawItem item;
-        item.kind = DrawKind::Cursor;
+    const Input& in = world.GetInput();
+    Vec2 at = cursor.placed ? cursor.position : in.TouchCount() > 0 ? in.Touches()[0].position : in.MousePosition();
+    list.pointer = at;
+    CursorKind kind = cursor.kind;
+    if (kind == CursorKind::Normal && !cursor.picture.empty()) kind = CursorKind::Custom;
+    if (kind == CursorKind::Custom && cursor.picture.empty()) kind = CursorKind::Normal;
+    list.systemCursor = kind == CursorKind::Normal && in.CursorVisible();
+    if (kind == CursorKind::Normal || !in.CursorVisible()) return list;
+    DrawItem item;
+    item.kind = DrawKind::Cursor;
+    item.cursor = kind;
+    if (kind == CursorKind::Custom) {
         item.name = cursor.picture;
         item.rect = {at.x - cursor.clickOffset.x, at.y + cursor.clickOffset.y - cursor.size, cursor.size, cursor.size};
-        list.items.push_back(std::move(item));
+    } else {
+        // The wait and walk cursors are centred on the pointer.
+        float size = kind == CursorKind::Wait ? cursor.waitSize : cursor.walkSize;
+        if (size <= 0) return list;
+        item.name = kind == CursorKind::Wait ? "WaitCursor" : "WalkCursor";
+        item.rect = {at.x - size / 2, at.y - size / 2, size, size};
     }
+    list.items.push_back(std::move(item));
     return list;
 }
 

@@ -3,18 +3,37 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 
 class World;
 
-// The picture the pointer should show, written by whoever owns cursors (the
-// framework); empty means the system's own arrow. world.Shared<CursorSlot>().
+// Which pointer shows: the system's arrow, a picture of the game's own, the
+// wait cursor (no control) or the walk cursor (over ground to walk on).
+enum class CursorKind { Normal, Custom, Wait, Walk };
+
+// The pointer a front end should show, written by whoever owns cursors (the
+// framework) once a frame. world.Shared<CursorSlot>(). A picture set with
+// the kind left at Normal shows as a custom one.
 struct CursorSlot {
     std::string picture;
     Vec2 clickOffset;  // pixels from the picture's top left to the hot spot
-    float size = 64;   // pixels
+    float size = 64;   // pixels, of the custom picture
+    CursorKind kind = CursorKind::Normal;
+    float waitSize = 64, walkSize = 64;  // pixels; 0 shows nothing
+    // Where it is (screen pixels). Without a place the pointer's own: the
+    // first touch, else the mouse.
+    bool placed = false;
+    Vec2 position;
+};
+
+// A sliced image's borders, in screen pixels: drawn at this size whatever
+// the size of the rectangle.
+struct Insets {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    constexpr bool operator==(const Insets&) const = default;
 };
 
 enum class DrawKind {
@@ -24,7 +43,7 @@ enum class DrawKind {
     Video,      // a playing video's picture: its clip's name and progress
     Label,      // an interface text
     WorldLabel, // a text in the world, sorted with the sprites
-    Cursor,     // the custom cursor picture at the pointer
+    Cursor,     // the pointer: a picture, the wait or walk cursor, or the arrow
 };
 
 // One thing to draw. Every rectangle is in screen pixels, origin bottom left.
@@ -42,7 +61,19 @@ struct DrawItem {
     float fontSize = 0;   // screen pixels
     TextAnchor align = TextAnchor::UpperLeft;
     bool flipX = false, flipY = false;
+    // Turned counter-clockwise by `rotation` degrees about `pivot` (a point of
+    // `rect`, 0..1 from its bottom left); `rect` is the unturned rectangle.
+    float rotation = 0;
+    Vec2 pivot{0.5f, 0.5f};
+    // How an interface image fills its rectangle.
+    ImageType imageType = ImageType::Simple;
+    Insets border;        // Sliced
+    Vec2 tileSize;        // Tiled: one copy of the picture, screen pixels
+    FillMethod fillMethod = FillMethod::Horizontal;  // Filled
+    int fillOrigin = 0;
+    bool fillClockwise = true;
     float fill = 1;       // a filled image's amount, or a video's progress (0..1)
+    CursorKind cursor = CursorKind::Normal;  // which pointer a Cursor item is
     bool clipped = false; // when set, only `clip` of it shows
     Rect clip;
 };
@@ -50,13 +81,16 @@ struct DrawItem {
 // Everything a frame shows, back to front: the camera's background, the world
 // (sprites and world texts by layer, then order; through the main camera, or
 // in screen pixels without one), interface canvases by their
-// draw order, then the cursor. Plain data: a front end draws it as it likes.
+// draw order, then the cursor's picture (none for the system's arrow, none
+// while the input hides the cursor, none at size 0).
+// Plain data: a front end draws it as it likes.
 struct DrawList {
     int width = 0, height = 0;  // the screen
     Rect safeArea;
     Color background{0, 0, 0, 1};
     bool hasCamera = false;
-    bool systemCursor = true;  // no custom picture set
+    bool systemCursor = true;  // the system's arrow shows, its tip at `pointer`
+    Vec2 pointer;              // where the pointer is
     std::vector<DrawItem> items;
 };
 

@@ -45,7 +45,8 @@ protected:
 
 const char* kGoodManifest = R"({
   "sprites": [{"name": "Idle_D_0", "size": [256, 128]},
-              {"name": "Idle_D_1", "size": [256, 128], "pixelsPerUnit": 64, "pivot": [0.5, 0], "texture": "ant", "offset": [256, 0]}],
+              {"name": "Idle_D_1", "size": [256, 128], "pixelsPerUnit": 64, "pivot": [0.5, 0], "texture": "ant", "offset": [256, 0],
+               "border": [10, 20, 30, 40]}],
   "clips": [{"name": "openSound", "length": 0.75}],
   "videos": [{"name": "Intro", "width": 1280, "height": 720, "duration": 12.5, "frameRate": 24, "audio": true}],
   "texts": [{"name": "localization", "file": "texts/localization.txt"}, {"name": "inline", "text": "a;b"}],
@@ -68,6 +69,9 @@ TEST_F(MediaManifestTest, EveryKindIsReadWithItsDefaults) {
     EXPECT_EQ(s0->pivot, (Vec2{0.5f, 0.5f}));
     EXPECT_EQ(s1->WorldSize(), (Vec2{4, 2}));
     EXPECT_EQ(s1->PixelRect(), (Rect{256, 0, 256, 128}));
+    EXPECT_EQ(s0->borderLeftBottom, (Vec2{0, 0}));
+    EXPECT_EQ(s1->borderLeftBottom, (Vec2{10, 20}));
+    EXPECT_EQ(s1->borderRightTop, (Vec2{30, 40}));
     EXPECT_EQ(a.Find<AudioClip>("openSound")->length, 0.75);
     const VideoClip* v = a.Find<VideoClip>("Intro");
     ASSERT_NE(v, nullptr);
@@ -141,6 +145,10 @@ TEST_F(MediaManifestTest, BadEntriesNameTheFileTheEntryAndTheKey) {
          R"(sprites/A: field "size": a sprite is at least one pixel wide and high)"},
         {R"({"sprites": [{"name": "A", "size": [1, 1]}, {"name": "A", "size": [1, 1]}]})",
          R"(sprites/A: field "name": another sprite is named "A")"},
+        {R"({"sprites": [{"name": "A", "size": [10, 10], "border": [1, 2, 3]}]})",
+         R"(sprites/A: field "border": needs four numbers: left, bottom, right, top)"},
+        {R"({"sprites": [{"name": "A", "size": [10, 10], "border": [6, 0, 5, 0]}]})",
+         R"(sprites/A: field "border": the borders are wider than the sprite)"},
         {R"({"clips": [{"name": "c"}]})", R"(clips/c: needs "length")"},
         {R"({"clips": [{"name": "c", "length": "1"}]})", R"(clips/c: field "length": expected a number, got the text "1")"},
         {R"({"clips": [{"name": "c", "length": 0}]})", R"(clips/c: field "length": a clip lasts longer than 0 seconds)"},

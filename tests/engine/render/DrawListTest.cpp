@@ -146,3 +146,145 @@ TEST_F(DrawListWorld, TheCursorSlotPutsThePictureAtThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawListWorld, ATurnedSpriteCarriesItsWorldTurnAboutItsPivot) {
+    const Sprite& stick = AddSprite("stick_0", {100, 20});
+    Object& arm = w.CreateObject("arm");
+    arm.transform.position = {200, 100, 0};
+    arm.transform.rotation.z = 30;
+    Object& hand = w.CreateObject("hand", &arm);
+    hand.transform.position = {50, 0, 0};
+    hand.transform.rotation.z = 60;
+    hand.Attach<SpriteRenderer>().sprite = &stick;
+    DrawList list = BuildDrawList(w);
+    ASSERT_EQ(list.items.size(), 1u);
+    const DrawItem& item = list.items[0];
+    EXPECT_FLOAT_EQ(item.rotation, 90);
+    // The unturned rectangle around the pivot, which the parent's turn moved.
+    Vec3 at = hand.Position();
+    EXPECT_NEAR(item.rect.x, at.x - 50, 1e-3);
+    EXPECT_NEAR(item.rect.y, at.y - 10, 1e-3);
+    EXPECT_NEAR(item.rect.width, 100, 1e-3);
+    EXPECT_FLOAT_EQ(item.pivot.x, 0.5f);
+    // A camera turned the same way leaves it upright on screen, at its exact size.
+    auto& cam = MainCamera({0, 0, -10}, 5.4f);
+    cam.GetObject().transform.rotation.z = 90;
+    const Sprite& big = AddSprite("big_0", {200, 100});
+    Object& o = w.CreateObject("big");
+    o.transform.rotation.z = 90;
+    o.Attach<SpriteRenderer>().sprite = &big;
+    DrawList seen = BuildDrawList(w);
+    const DrawItem* b = nullptr;
+    for (auto& i : seen.items)
+        if (i.path == "big") b = &i;
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(b->rotation, 0, 1e-4);
+    EXPECT_NEAR(b->rect.width, 200, 1e-3);
+    EXPECT_NEAR(b->rect.height, 100, 1e-3);
+}
+
+TEST_F(DrawListWorld, ATurnedPanelTurnsTheElementsInsideItAboutItsPivot) {
+    Object& panel = BoxObject("panel", nullptr, {100, 100}, {200, 100});
+    panel.Attach<Image>();
+    Object& dot = BoxObject("dot", &panel, {180, 0}, {20, 20});  // its bottom right corner
+    dot.Attach<Image>();
+    panel.transform.rotation.z = 90;  // about the panel's bottom left
+    w.Step();
+    DrawList list = BuildDrawList(w);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_FLOAT_EQ(list.items[0].rotation, 90);
+    ExpectRect(list.items[0].rect, {100, 100, 200, 100});
+    // The dot's pivot (100+180, 100) turns a quarter about (100, 100): to (100, 280).
+    EXPECT_FLOAT_EQ(list.items[1].rotation, 90);
+    EXPECT_NEAR(list.items[1].rect.x, 100, 1e-3);
+    EXPECT_NEAR(list.items[1].rect.y, 280, 1e-3);
+}
+
+TEST_F(DrawListWorld, AnImageTellsHowItFillsItsRectangle) {
+    auto s = std::make_unique<Sprite>();
+    s->name = "frame_0";
+    s->size = {40, 30};
+    s->borderLeftBottom = {4, 3};
+    s->borderRightTop = {6, 5};
+    const Sprite& frame = w.Assets().Add(std::move(s));
+    canvas->SetScaleMode(CanvasScaling::FixedPixels);
+    canvas->SetConstantScaleFactor(2);  // two screen pixels per unit
+    auto& sliced = ImageBox("sliced", nullptr, {0, 0}, {100, 100});
+    sliced.SetSprite(&frame);
+    sliced.SetType(ImageType::Sliced);
+    auto& filled = ImageBox("filled", nullptr, {0, 0}, {100, 100});
+    filled.SetSprite(&frame);
+    filled.SetType(ImageType::Filled);
+    filled.SetFillMethod(FillMethod::Radial180);
+    filled.SetFillOrigin(2);
+    filled.SetFillClockwise(false);
+    filled.SetFillAmount(0.25f);
+    auto& simple = ImageBox("simple", nullptr, {0, 0}, {100, 100});
+    simple.SetSprite(&frame);
+    simple.SetFillAmount(0.25f);  // only a filled image crops
+    w.Step();
+    DrawList list = BuildDrawList(w);
+    ASSERT_EQ(list.items.size(), 3u);
+    EXPECT_EQ(list.items[0].imageType, ImageType::Sliced);
+    EXPECT_EQ(list.items[0].border, (Insets{8, 6, 12, 10}));  // the sprite's pixels at the canvas's scale
+    EXPECT_EQ(list.items[0].tileSize, (Vec2{80, 60}));
+    const DrawItem& f = list.items[1];
+    EXPECT_EQ(f.imageType, ImageType::Filled);
+    EXPECT_EQ(f.fillMethod, FillMethod::Radial180);
+    EXPECT_EQ(f.fillOrigin, 2);
+    EXPECT_FALSE(f.fillClockwise);
+    EXPECT_FLOAT_EQ(f.fill, 0.25f);
+    EXPECT_FLOAT_EQ(list.items[2].fill, 1);
+}
+
+// Which cursor the slot asks for, where, and when none shows.
+TEST_F(DrawListWorld, TheCursorSlotPicksTheCursorAndItsPlace) {
+    struct Case {
+        const char* what;
+        CursorKind kind;
+        std::string picture;
+        float waitSize, walkSize;
+        bool visible;
+        bool placed;
+        bool system;      // the system's arrow
+        std::string item; // the picture drawn ("" none)
+        Rect rect;
+    };
+    const Case cases[] = {
+        {"normal", CursorKind::Normal, "", 64, 64, true, false, true, "", {}},
+        {"custom", CursorKind::Custom, "leaf", 64, 64, true, false, false, "leaf", {300, 136, 64, 64}},
+        {"custom without a picture", CursorKind::Custom, "", 64, 64, true, false, true, "", {}},
+        {"wait", CursorKind::Wait, "", 40, 64, true, false, false, "WaitCursor", {280, 180, 40, 40}},
+        {"wait at size 0", CursorKind::Wait, "", 0, 64, true, false, false, "", {}},
+        {"walk", CursorKind::Walk, "", 64, 32, true, false, false, "WalkCursor", {284, 184, 32, 32}},
+        {"walk at the controller's place", CursorKind::Walk, "", 64, 32, true, true, false, "WalkCursor",
+         {944, 524, 32, 32}},
+        {"hidden", CursorKind::Walk, "", 64, 32, false, false, false, "", {}},
+        {"hidden arrow", CursorKind::Normal, "", 64, 64, false, false, false, "", {}},
+    };
+    MoveTo({300, 200});
+    for (const Case& c : cases) {
+        CursorSlot& slot = w.Shared<CursorSlot>();
+        slot = CursorSlot{};
+        slot.kind = c.kind;
+        slot.picture = c.picture;
+        slot.waitSize = c.waitSize;
+        slot.walkSize = c.walkSize;
+        slot.placed = c.placed;
+        slot.position = {960, 540};
+        w.GetInput().SetCursorVisible(c.visible);
+        DrawList list = BuildDrawList(w);
+        EXPECT_EQ(list.systemCursor, c.system) << c.what;
+        EXPECT_EQ(list.pointer, (c.placed ? Vec2{960, 540} : Vec2{300, 200})) << c.what;
+        bool drawn = !list.items.empty() && list.items.back().kind == DrawKind::Cursor;
+        ASSERT_EQ(drawn, !c.item.empty()) << c.what;
+        if (!drawn) continue;
+        EXPECT_EQ(list.items.back().name, c.item) << c.what;
+        EXPECT_EQ(list.items.back().cursor, c.kind) << c.what;
+        ExpectRect(list.items.back().rect, c.rect);
+    }
+}
+
+}  // namespace
