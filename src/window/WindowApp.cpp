@@ -88,6 +88,20 @@ std::string KeyName(SDL_Keycode k) {
     return "";
 }
 
+// The keyboard works the controller's named buttons too: the arrows move
+// the framework's cursor, Return and Backspace are its two buttons.
+std::string KeyButtonName(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_LEFT: return "CursorLeft";
+        case SDLK_RIGHT: return "CursorRight";
+        case SDLK_UP: return "CursorUp";
+        case SDLK_DOWN: return "CursorDown";
+        case SDLK_RETURN: return "InteractionA";
+        case SDLK_BACKSPACE: return "InteractionB";
+        default: return "";
+    }
+}
+
 std::string ControllerButtonName(uint8_t b) {
     switch (b) {
         case SDL_CONTROLLER_BUTTON_A: return "InteractionA";
@@ -120,7 +134,7 @@ const char* PointerButtonWord(int button) { return button == 1 ? " right" : butt
 
 // Where a held cursor button comes from: the pad, the stick, or the button
 // itself. A name is held while any of them holds it.
-enum HoldSource : unsigned { FromButton = 1, FromStick = 2 };
+enum HoldSource : unsigned { FromButton = 1, FromStick = 2, FromKey = 4 };
 // The stick leans into a direction past the first, and leaves it under the second.
 constexpr int kStickOn = 16000, kStickOff = 12000;
 
@@ -255,7 +269,7 @@ private:
         std::vector<std::string> held;
         for (auto& [name, from] : holds_)
             if (from) held.push_back(name);
-        for (auto& name : held) Hold(name, FromButton | FromStick, false);
+        for (auto& name : held) Hold(name, FromButton | FromStick, false);  // the keyboard's stay
         stick_[0] = stick_[1] = 0;
     }
 
@@ -321,11 +335,14 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
-                std::string name = KeyName(e.key.keysym.sym);
-                if (name.empty()) break;
                 bool down = e.type == SDL_KEYDOWN;
-                in.QueueKey(name, down);
-                Record((down ? "keydown " : "keyup ") + name);
+                std::string button = KeyButtonName(e.key.keysym.sym);
+                if (!button.empty() && down) UseInput(adventure::InputMethod::KeyboardOrController, "controller");
+                if (std::string name = KeyName(e.key.keysym.sym); !name.empty()) {
+                    in.QueueKey(name, down);
+                    Record((down ? "keydown " : "keyup ") + name);
+                }
+                if (!button.empty()) Hold(button, FromKey, down);
                 break;
             }
             case SDL_FINGERDOWN:

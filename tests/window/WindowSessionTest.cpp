@@ -136,8 +136,9 @@ TEST(WindowSession, ARecordedSessionReplaysWithTheSameTrace) {
     EXPECT_EQ(p.replayTrace, p.windowTrace);
 }
 
-// A controller's pad, stick and button held are written as held, each at
-// its frame: the framework's cursor moves as long as they are down.
+// A controller's pad, stick and button held (and the keyboard's arrows) are
+// written as held, each at its frame: the framework's cursor moves as long
+// as they are down.
 TEST(WindowSession, HeldControllerButtonsAreRecordedAtTheirFrames) {
     Played p = RecordAndReplay("load 4_LOCATION\n", [](uint64_t f) {
         if (f == 50) PushPad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
@@ -147,13 +148,16 @@ TEST(WindowSession, HeldControllerButtonsAreRecordedAtTheirFrames) {
         if (f == 380) PushStick(SDL_CONTROLLER_AXIS_LEFTY, 0);
         if (f == 390) PushPad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
         if (f == 395) PushPad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+        if (f == 396) PushKey(SDL_KEYDOWN, SDLK_RIGHT);  // the keyboard's arrows hold the same
+        if (f == 398) PushKey(SDL_KEYUP, SDLK_RIGHT);
         if (f == 400) PushMouse(SDL_MOUSEMOTION, 300, 200);
         if (f == 450) PushQuit();
     });
     ASSERT_EQ(p.windowStatus, 0);
     EXPECT_NE(p.recorded.find("load 4_LOCATION\nframes 50\ninput controller\nbuttondown CursorLeft\nframes 30\n"
                               "buttondown CursorDown\nframes 270\nbuttonup CursorLeft\nframes 30\nbuttonup CursorDown\n"
-                              "frames 10\nbuttondown InteractionA\nframes 5\nbuttonup InteractionA\nframes 5\n"
+                              "frames 10\nbuttondown InteractionA\nframes 5\nbuttonup InteractionA\nframes 1\n"
+                              "buttondown CursorRight\nframes 2\nbuttonup CursorRight\nframes 2\n"
                               "input mouse\nmove 300 160\n"),
               std::string::npos)
         << p.recorded;
