@@ -307,6 +307,7 @@ private:
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button > SDL_BUTTON_RIGHT) break;  // the side buttons: the game has none
                 int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 engine::Vec2 p = ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
