@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -74,6 +76,20 @@ std::string KeyName(SDL_Keycode k) {
     return "";
 }
 
+// The keyboard works the controller's named buttons too: the arrows move
+// the framework's cursor, Return and Backspace are its two buttons.
+std::string KeyButtonName(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_LEFT: return "CursorLeft";
+        case SDLK_RIGHT: return "CursorRight";
+        case SDLK_UP: return "CursorUp";
+        case SDLK_DOWN: return "CursorDown";
+        case SDLK_RETURN: return "InteractionA";
+        case SDLK_BACKSPACE: return "InteractionB";
+        default: return "";
+    }
+}
+
 std::string ControllerButtonName(uint8_t b) {
     switch (b) {
         case SDL_CONTROLLER_BUTTON_A: return "InteractionA";
@@ -92,6 +108,23 @@ std::string Num(float v) {
     s << std::lround(v);
     return s.str();
 }
+
+// The wheel is kept to hundredths of a notch, written as the scenario reads
+// it back: the replay queues the very same number.
+double Hundredths(double v) { return std::round(v * 100) / 100; }
+std::string Decimal(double v) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
+const char* PointerButtonWord(int button) { return button == 1 ? " right" : button == 2 ? " middle" : ""; }
+
+// Where a held cursor button comes from: the pad, the stick, or the button
+// itself. A name is held while any of them holds it.
+enum HoldSource : unsigned { FromButton = 1, FromStick = 2, FromKey = 4 };
+// The stick leans into a direction past the first, and leaves it under the second.
+constexpr int kStickOn = 16000, kStickOff = 12000;
 
 // One window session: the runner plays, and every frame ends here (the
 // world's render callback) to read the window's input and show the frame.
@@ -123,9 +156,13 @@ public:
         world_ = &w;
         frames_ = 0;
         lastInputFrame_ = 0;
+        // A new world holds nothing down yet.
+        holds_.clear();
+        stick_[0] = stick_[1] = 0;
+        pointer_.reset();
+        fingers_.clear();
         recording_ = false;  // the size the game starts with is in the set-up
         ApplySize();
-        recording_ = true;
         if (auto* svc = w.FindShared<services::Services>())
             svc->links.SetOpener([&w](const std::string& url) {
                 std::string why = OpenLink(url);
@@ -136,7 +173,14 @@ public:
         w.onRender = [this](engine::World&) { EndOfFrame(); };
     }
 
-    bool PlayOn() const { return !quit_ && opt_.scenarios.empty(); }
+    bool PlayOn() {
+        if (!recording_) {
+            // The start lines are played: what the player does is recorded from here.
+            recording_ = true;
+            lastInputFrame_ = frames_;
+        }
+        return !quit_ && opt_.scenarios.empty();
+    }
     bool Quit() const { return quit_; }
     void Detach() {
         sound_.reset();
@@ -188,10 +232,11 @@ private:
         SDL_GetWindowSize(window_, &ww, &wh);
         return ToGameFromShare(x / static_cast<float>(std::max(ww, 1)), y / static_cast<float>(std::max(wh, 1)));
     }
-    // A share of the window's width and height (top left) to the game's pixels.
+    // A share of the window's width and height (top left) to the game's
+    // pixels, whole ones: what the recording writes is what the game got.
     engine::Vec2 ToGameFromShare(float x, float y) const {
         const engine::Screen& s = world_->GetScreen();
-        return {x * static_cast<float>(s.width), (1 - y) * static_cast<float>(s.height)};
+        return {std::round(x * static_cast<float>(s.width)), std::round((1 - y) * static_cast<float>(s.height))};
     }
 
     void Record(const std::string& line) {
@@ -201,13 +246,42 @@ private:
         recorded.push_back(line);
     }
 
-    // The framework reads the device the player used last: a finger taps, a
-    // controller clicks at its own cursor, the mouse clicks where it points.
+    // The framework follows the device last used: a controller moves its own
+    // cursor and presses with InteractionA, which under the mouse do nothing.
     void UseInput(adventure::InputMethod m, const char* word) {
-        adventure::Framework& fw = adventure::Framework::Of(*world_);
-        if (fw.GetInputMethod() == m) return;
-        fw.SetInputMethod(m);
+        auto* fw = world_->FindShared<adventure::Framework>();
+        if (!fw || fw->GetInputMethod() == m) return;
+        fw->SetInputMethod(m);
         Record(std::string("input ") + word);
+    }
+
+    void Hold(const std::string& name, unsigned source, bool on) {
+        unsigned& from = holds_[name];
+        const bool was = from != 0;
+        from = on ? (from | source) : (from & ~source);
+        if (was == (from != 0)) return;
+        world_->GetInput().QueueButton(name, from != 0);
+        Record((from != 0 ? "buttondown " : "buttonup ") + name);
+    }
+
+    void Stick(int axis, Sint16 value) {
+        int& lean = stick_[axis];
+        int next = value <= -kStickOn ? -1 : value >= kStickOn ? 1 : std::abs(value) < kStickOff ? 0 : lean;
+        if (next == lean) return;
+        if (next != 0) UseInput(adventure::InputMethod::KeyboardOrController, "controller");
+        // SDL's stick is positive down and to the right.
+        const char* names[2][2] = {{"CursorLeft", "CursorRight"}, {"CursorUp", "CursorDown"}};
+        if (lean != 0) Hold(names[axis][lean > 0], FromStick, false);
+        lean = next;
+        if (lean != 0) Hold(names[axis][lean > 0], FromStick, true);
+    }
+
+    void ReleaseHeld() {
+        std::vector<std::string> held;
+        for (auto& [name, from] : holds_)
+            if (from) held.push_back(name);
+        for (auto& name : held) Hold(name, FromButton | FromStick, false);  // the keyboard's stay
+        stick_[0] = stick_[1] = 0;
     }
 
     void Touches() {
@@ -219,6 +293,7 @@ private:
         }
         world_->GetInput().QueueTouches(pts);
         Record(line);
+        pointer_.reset();  // the first finger moves the pointer too
     }
 
     void Event(const SDL_Event& e) {
@@ -234,30 +309,52 @@ private:
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come as touches
                 engine::Vec2 p = ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                UseInput(adventure::InputMethod::MouseAndKeyboard, "mouse");
                 in.QueuePointerMove(p);
+                pointer_ = p;
                 Record("move " + Num(p.x) + " " + Num(p.y));
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button > SDL_BUTTON_RIGHT) break;  // the side buttons: the game has none
                 int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 engine::Vec2 p = ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                if (down) UseInput(adventure::InputMethod::MouseAndKeyboard, "mouse");
+                UseInput(adventure::InputMethod::MouseAndKeyboard, "mouse");
+                // A release is written without a place: where it differs, a move first.
+                if (!down && pointer_ != p) Record("move " + Num(p.x) + " " + Num(p.y));
                 in.QueuePointerMove(p);
                 in.QueuePointerButton(button, down);
-                if (button == 0) Record(down ? "press " + Num(p.x) + " " + Num(p.y) : "release");
+                pointer_ = p;
+                if (down)
+                    Record("press " + Num(p.x) + " " + Num(p.y) + PointerButtonWord(button));
+                else
+                    Record(std::string("release") + PointerButtonWord(button));
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                const double x = Hundredths(flip * e.wheel.preciseX), y = Hundredths(flip * e.wheel.preciseY);
+                if (x == 0 && y == 0) break;
+                UseInput(adventure::InputMethod::MouseAndKeyboard, "mouse");
+                in.QueueScroll({static_cast<float>(x), static_cast<float>(y)});
+                Record("scroll " + (x == 0 ? "" : Decimal(x) + " ") + Decimal(y));
                 break;
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
-                std::string name = KeyName(e.key.keysym.sym);
-                if (name.empty()) break;
                 bool down = e.type == SDL_KEYDOWN;
-                in.QueueKey(name, down);
-                Record((down ? "keydown " : "keyup ") + name);
+                std::string button = KeyButtonName(e.key.keysym.sym);
+                if (!button.empty() && down) UseInput(adventure::InputMethod::KeyboardOrController, "controller");
+                if (std::string name = KeyName(e.key.keysym.sym); !name.empty()) {
+                    in.QueueKey(name, down);
+                    Record((down ? "keydown " : "keyup ") + name);
+                }
+                if (!button.empty()) Hold(button, FromKey, down);
                 break;
             }
             case SDL_FINGERDOWN:
@@ -275,19 +372,34 @@ private:
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
                 break;
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                // What it held is let go, or the cursor would run on for good.
+                SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+                if (gone) {
+                    std::erase(controllers_, gone);
+                    SDL_GameControllerClose(gone);
+                }
+                ReleaseHeld();
+                break;
+            }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 std::string name = ControllerButtonName(e.cbutton.button);
                 if (name.empty()) break;
                 bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 if (down && name != "Escape") UseInput(adventure::InputMethod::KeyboardOrController, "controller");
-                if (name == "Escape")
+                if (name == "Escape") {
                     in.QueueKey(name, down);
-                else
-                    in.QueueButton(name, down);
-                if (down) Record(name == "Escape" ? "key Escape" : "button " + name);
+                    Record((down ? "keydown " : "keyup ") + name);
+                } else {
+                    Hold(name, FromButton, down);
+                }
                 break;
             }
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) Stick(0, e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) Stick(1, e.caxis.value);
+                break;
             default: break;
         }
     }
@@ -330,10 +442,13 @@ private:
     std::unique_ptr<SoundOut> sound_;
     std::vector<SDL_GameController*> controllers_;
     std::map<SDL_FingerID, engine::Vec2> fingers_;
+    std::map<std::string, unsigned> holds_;  // named buttons held, by what holds them
+    int stick_[2] = {0, 0};                  // the left stick's lean on x and y: -1, 0, 1
+    std::optional<engine::Vec2> pointer_;    // where the window last put the pointer
     engine::World* world_ = nullptr;
     uint64_t frames_ = 0, lastInputFrame_ = 0;
     bool quit_ = false;
-    bool recording_ = true;
+    bool recording_ = false;
     std::chrono::steady_clock::time_point next_{};
 };
 
@@ -364,7 +479,7 @@ int RunWindow(const WindowOptions& o) {
             std::string language = LanguageFromLocale(SystemLocale());
             std::string setup = "set fps " + std::to_string(static_cast<int>(o.fps)) + "\nset language " + language + "\n" + session.ScreenLine();
             if (o.scenarios.empty()) {
-                status = app::RunScenarioText(ro, setup + "launch\n", "window", out, std::cerr);
+                status = app::RunScenarioText(ro, setup + o.start, "window", out, std::cerr);
             } else {
                 status = app::RunScenarioFiles(ro, o.scenarios, out, std::cerr);
             }
@@ -372,7 +487,7 @@ int RunWindow(const WindowOptions& o) {
             session.Detach();
             if (o.record) {
                 std::ofstream out(*o.record);
-                out << "# a window session, recorded\n" << setup << "launch\n";
+                out << "# a window session, recorded\n" << setup << o.start;
                 for (auto& l : session.recorded) out << l << "\n";
                 if (session.Frames() > session.LastInputFrame())
                     out << "frames " << (session.Frames() - session.LastInputFrame()) << "\n";

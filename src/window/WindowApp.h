@@ -18,6 +18,10 @@ struct WindowOptions {
     int width = 1280, height = 720;
     std::optional<std::filesystem::path> record;  // write the session as a scenario
     std::vector<std::string> scenarios;
+    // Without scenarios: the lines that start the game before it is played
+    // (a test starts in a location). The recording writes them as given and
+    // counts its input from their end; input while they play is not recorded.
+    std::string start = "launch\n";
     // Where the trace goes (standard output when null).
     std::ostream* trace = nullptr;
     // Told at the end of each frame, before the window's events are read

@@ -77,7 +77,7 @@ TEST(WindowDevices, TheScreenIs1080HighAndTheLastDeviceUsedLeads) {
     EXPECT_NE(text.find("set screen 1440x1080\n"), std::string::npos) << text;
     EXPECT_NE(text.find("frames 200\ninput touch\ntouches 360 540\nframes 2\ntouches\n"), std::string::npos) << text;
     EXPECT_NE(text.find("frames 48\ntouches 720 810\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("input controller\nbutton InteractionA\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("input controller\nbuttondown InteractionA\n"), std::string::npos) << text;
     EXPECT_NE(text.find("input mouse\npress 720 810\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("input touch", text.find("input touch") + 1), std::string::npos) << text;
 

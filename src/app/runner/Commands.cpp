@@ -156,6 +156,13 @@ void ParsePoint(const Args& a, Line& l) {
 
 void ParseObject(const Args& a, Line& l) { l.object = a.Name(0, "an object name"); }
 
+bool IsButtonWord(const Token& t) {
+    if (t.quoted) return false;
+    for (const auto& w : words::kButtons)
+        if (t.text == w.word) return true;
+    return false;
+}
+
 void ParseVariable(const Args& a, Line& l) {
     l.integer = a.Integer<int64_t>(0, "a variable index", 0, std::numeric_limits<int32_t>::max());
     l.flag = a.Flag(1, "true", "false");
@@ -582,14 +589,33 @@ const Command kCommands[] = {
          r.W().GetInput().QueueButton(l.name, true);
          r.W().GetInput().QueueLater(l.name, false, true);
      }},
+    // A named button held down until its `buttonup`, as a controller's stick or pad holds the cursor's.
+    {"buttondown", "NAME", 1, 1, true, Op::ButtonDown,
+     [](const Args& a, Line& l) { l.name = a.Name(0, "an input button name"); },
+     [](ScenarioRun& r, const Line& l) { r.W().GetInput().QueueButton(l.name, true); }},
+    {"buttonup", "NAME", 1, 1, true, Op::ButtonUp,
+     [](const Args& a, Line& l) { l.name = a.Name(0, "an input button name"); },
+     [](ScenarioRun& r, const Line& l) { r.W().GetInput().QueueButton(l.name, false); }},
     {"click", "X Y [left|right|middle]", 2, 3, true, Op::Click,
      [](const Args& a, Line& l) {
          ParsePoint(a, l);
          if (a.Count() > 2) l.button = a.Choice(2, words::kButtons, "pointer button");
      },
      [](ScenarioRun& r, const Line& l) { r.Click({float(l.x), float(l.y)}, MouseButton(l.button)); }},
-    {"press", "X Y", 2, 2, true, Op::Press, ParsePoint,
-     [](ScenarioRun& r, const Line& l) { r.Press({float(l.x), float(l.y)}); }},
+    // With a button word after it, a held right or middle button; `press OBJECT right`
+    // has as many words as `press X Y` and is told from it by that word.
+    {"press", "X Y [left|right|middle]", 2, 3, true, Op::Press,
+     [](const Args& a, Line& l) {
+         if (a.Count() == 2 && !(!a.At(0).quoted && IsDecimal(a.At(0).text, true)) && IsButtonWord(a.At(1))) {
+             ParseObject(a, l);
+             l.button = a.Choice(1, words::kButtons, "pointer button");
+             l.op = Op::PressObject;
+             return;
+         }
+         ParsePoint(a, l);
+         if (a.Count() > 2) l.button = a.Choice(2, words::kButtons, "pointer button");
+     },
+     [](ScenarioRun& r, const Line& l) { r.Press({float(l.x), float(l.y)}, MouseButton(l.button)); }},
     // One word: an object, pressed where a finger would touch it (as `tap` finds it).
     {"press", "OBJECT", 1, 1, true, Op::PressObject,
      [](const Args& a, Line& l) {
@@ -597,7 +623,7 @@ const Command kCommands[] = {
          if (!a.At(0).quoted && IsDecimal(a.At(0).text, true)) Fail("'press' needs 2 arguments (press X Y), got 1");
          ParseObject(a, l);
      },
-     [](ScenarioRun& r, const Line& l) { r.Press(r.ScreenPointOf(l.object, "press")); }},
+     [](ScenarioRun& r, const Line& l) { r.Press(r.ScreenPointOf(l.object, "press"), MouseButton(l.button)); }},
     {"move", "X Y", 2, 2, true, Op::Move, ParsePoint,
      [](ScenarioRun& r, const Line& l) { r.W().GetInput().QueuePointerMove({float(l.x), float(l.y)}); }},
     // The pointer over an object without pressing: what a held item is shown over.
@@ -607,8 +633,22 @@ const Command kCommands[] = {
          ParseObject(a, l);
      },
      [](ScenarioRun& r, const Line& l) { r.W().GetInput().QueuePointerMove(r.ScreenPointOf(l.object, "move over")); }},
-    {"release", "", 0, 0, true, Op::Release, None,
-     [](ScenarioRun& r, const Line&) { r.W().GetInput().QueuePointerButton(0, false); }},
+    {"release", "[left|right|middle]", 0, 1, true, Op::Release,
+     [](const Args& a, Line& l) {
+         if (a.Count() > 0) l.button = a.Choice(0, words::kButtons, "pointer button");
+     },
+     [](ScenarioRun& r, const Line& l) { r.W().GetInput().QueuePointerButton(MouseButton(l.button), false); }},
+    // The wheel's notches: up (away from the player) and right are positive.
+    {"scroll", "[DX] DY", 1, 2, true, Op::Scroll,
+     [](const Args& a, Line& l) {
+         if (a.Count() == 1) {
+             l.y = a.Number(0, "the wheel's notches up");
+             return;
+         }
+         l.x = a.Number(0, "the wheel's notches to the right");
+         l.y = a.Number(1, "the wheel's notches up");
+     },
+     [](ScenarioRun& r, const Line& l) { r.W().GetInput().QueueScroll({float(l.x), float(l.y)}); }},
     {"touches", "[X Y]...", 0, kAnyCount, true, Op::Touches,
      [](const Args& a, Line& l) {
          if (a.Count() % 2 != 0)

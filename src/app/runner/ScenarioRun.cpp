@@ -344,9 +344,9 @@ void ScenarioRun::Click(engine::Vec2 at, int button) {
     in.QueuePointerLater(button, false);
 }
 
-void ScenarioRun::Press(engine::Vec2 at) {
+void ScenarioRun::Press(engine::Vec2 at, int button) {
     W().GetInput().QueuePointerMove(at);
-    W().GetInput().QueuePointerButton(0, true);
+    W().GetInput().QueuePointerButton(button, true);
 }
 
 engine::Vec2 ScenarioRun::ScreenPointOf(const std::string& name, const std::string& verb) {

@@ -80,7 +80,7 @@ public:
     // Pointer input at a screen point: a click (press, release in the next
     // frame), or a press held until `release`.
     void Click(engine::Vec2 at, int button);
-    void Press(engine::Vec2 at);
+    void Press(engine::Vec2 at, int button = 0);
     // Where a finger touches the object called `name` (see docs/scenarios.md:
     // an interface element's centre, else its hotspot's or sprite's, through
     // the main camera). `verb` names the line in messages ("tap", "press").

@@ -23,6 +23,7 @@ enum class Op {
     Launch, Load, Run, Frames, Until, Clock,
     // Input.
     Key, KeyDown, KeyUp, Button, Click, Press, Move, Release, Touches, Tap, Input, PressObject, MoveObject, Select, TapButton,
+    ButtonDown, ButtonUp, Scroll,
     // The game's own interfaces.
     Hook, Send, Sequence, Global, Local, State, Dialog, Mark,
     // A picture of the frame.
@@ -101,14 +102,18 @@ struct FieldValue {
 //   Clock             integer (signed seconds to move the wall clock)
 //   Key/KeyDown/KeyUp name (a known key; a single lowercase letter is given as its capital)
 //   Button            name
+//   ButtonDown/Up     name
 //   Click             x, y, button
-//   Press/Move        x, y
-//   Release           -
+//   Press             x, y, button
+//   Move              x, y
+//   Release           button
+//   Scroll            x, y (the wheel's notches; x is 0 when only one is given)
 //   Touches           touches (possibly empty)
 //   Tap               object
 //   TapButton         object, button
 //   Input             input
-//   PressObject/MoveObject object
+//   PressObject       object, button
+//   MoveObject        object
 //   Select            name (an item's name, or its id in digits)
 //   Hook              name, argument (a number within 32-bit range)
 //   Send              object, name (the handler), argument

@@ -33,6 +33,7 @@ void Input::BeginFrame() {
     downButtons_.clear();
     upButtons_.clear();
     for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = false;
+    scroll_ = {};
     // Touches that ended last frame are gone; the rest stand still unless moved.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
     for (auto& t : touches_) {
@@ -73,6 +74,7 @@ void Input::BeginFrame() {
                 }
                 break;
             case Ev::Move: mouse_ = e.pos; break;
+            case Ev::Scroll: scroll_ = scroll_ + e.pos; break;
             case Ev::Touches: {
                 // Fingers are matched by order: finger i keeps its id while down.
                 std::vector<Touch> next;
@@ -106,6 +108,7 @@ void Input::BeginFrame() {
         downButtons_.clear();
         upButtons_.clear();
         for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = false;
+        scroll_ = {};
         for (auto& t : touches_)
             if (t.phase == Touch::Phase::Began) t.phase = Touch::Phase::Stationary;
     }

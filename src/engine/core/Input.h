@@ -23,6 +23,9 @@ public:
     void QueuePointerButton(int button, bool down) { queue_.push_back({Ev::Pointer, {}, down, {}, button, {}}); }
     void QueuePointerMove(Vec2 pos) { queue_.push_back({Ev::Move, {}, false, pos, 0, {}}); }
     void QueueTouches(std::vector<Vec2> touches) { queue_.push_back({Ev::Touches, {}, false, {}, 0, std::move(touches)}); }
+    // The wheel, in notches: y up is away from the player, x right is to the
+    // right. What one frame gets is summed.
+    void QueueScroll(Vec2 notches) { queue_.push_back({Ev::Scroll, {}, false, notches, 0, {}}); }
     // A press now and its release one frame later.
     void QueueKeyTap(const std::string& key);
     bool HasQueued() const { return !queue_.empty() || !later_.empty(); }
@@ -50,6 +53,8 @@ public:
     bool AnyKeyDown() const {
         return Open() && (!down_.empty() || !downButtons_.empty() || mouseDown_[0] || mouseDown_[1] || mouseDown_[2]);
     }
+    // The wheel's turn in this frame (zero in a frame without one).
+    Vec2 ScrollDelta() const { return Open() ? scroll_ : Vec2{}; }
     // Held, the pointer stays where the game last saw it.
     Vec2 MousePosition() const { return Open() ? mouse_ : heldMouse_; }
     const std::vector<Touch>& Touches() const { return Open() ? touches_ : noTouches_; }
@@ -68,7 +73,7 @@ public:
     void QueuePointerLater(int button, bool down);
 
 private:
-    enum class Ev { Key, Button, Pointer, Move, Touches };
+    enum class Ev { Key, Button, Pointer, Move, Touches, Scroll };
     struct Event {
         Ev kind;
         std::string name;
@@ -88,6 +93,7 @@ private:
     std::vector<std::string> heldButtons_, downButtons_, upButtons_;
     bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {};
     Vec2 mouse_;
+    Vec2 scroll_;
     std::vector<Touch> touches_;
     bool touchHoldsButton_ = false;  // button 0 is down because a finger is
     bool heldByModal_ = false;

@@ -15,6 +15,7 @@ struct PointerEvent {
     Vec2 position;       // screen pixels, origin bottom left
     Vec2 delta;          // since the last frame
     Vec2 pressPosition;  // where the press began
+    Vec2 scrollDelta;    // the wheel's notches in this frame, for a scroll
     Ref<Object> pointerEnter;     // the topmost element under the pointer
     Ref<Object> rawPointerPress;  // the element hit by the press
     Ref<Object> pressTarget;     // the object that took the press (its down or click handler)
@@ -36,12 +37,13 @@ constexpr unsigned DragMayStart = 1u << 5;
 constexpr unsigned BeginDrag = 1u << 6;
 constexpr unsigned Drag = 1u << 7;
 constexpr unsigned EndDrag = 1u << 8;
+constexpr unsigned Scroll = 1u << 9;
 }  // namespace pointer_event
 
 // Mixed into a component that wants pointer events on its object. The event
 // system asks which events it takes; for down, up, click and the drags it sends
 // each event to the nearest object, from the one under the pointer upwards,
-// that has an enabled component taking it. Enter and exit go to every object
+// that has an enabled component taking it; so does the wheel (scroll). Enter and exit go to every object
 // whose subtree the pointer entered or left.
 class PointerHandler {
 public:
@@ -57,6 +59,7 @@ public:
     virtual void OnDragStart(PointerEvent&) {}
     virtual void OnDragMove(PointerEvent&) {}
     virtual void OnDragEnd(PointerEvent&) {}
+    virtual void OnScrolled(PointerEvent&) {}
 };
 
 }  // namespace engine

@@ -147,6 +147,7 @@ void PointerRouter::OnFrame() {
     World& w = GetWorld();
     if (Current(w) != this) return;
     const Input& in = w.GetInput();
+    Scroll(in);
 
     if (in.TouchCount() > 0) {
         const Touch& t = in.Touches()[0];
@@ -191,6 +192,19 @@ void PointerRouter::OnFrame() {
             Move(d);
         if (in.PointerReleased(b) && d.pressed) Release(d, hit);
     }
+}
+
+// The wheel goes to the nearest scroll handler above what the pointer is
+// over, whatever the buttons are doing.
+void PointerRouter::Scroll(const Input& in) {
+    const Vec2 turn = in.ScrollDelta();
+    if (turn == Vec2{}) return;
+    PointerEvent d;
+    d.position = in.MousePosition();
+    d.scrollDelta = turn;
+    Object* hit = TopAt(GetWorld(), d.position);
+    d.pointerEnter = hit;
+    Send(FindHandler(hit, pointer_event::Scroll), pointer_event::Scroll, &PointerHandler::OnScrolled, d);
 }
 
 void PointerRouter::Reset() {

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Input;
 class World;
 
 // Delivers the pointer to the interface, once per frame, early in the frame so
@@ -22,6 +23,8 @@ class World;
 // slider); a drag that another object takes cancels the pending click; the
 // release sends up, then click when the object that took the press is also the
 // click handler of the element now under the pointer, then the drag's end.
+// A turn of the wheel goes to the nearest scroll handler above the element
+// under the pointer, before any of that.
 //
 // A scene needs one; when several are loaded, the first enabled one in load
 // order works and the others stand by.
@@ -43,6 +46,7 @@ private:
     void Press(PointerEvent& d, Object* hit);
     void Move(PointerEvent& d);
     void Release(PointerEvent& d, Object* hit);
+    void Scroll(const Input& in);
     void Reset();
 
     int dragThresholdPixels_ = 10;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "engine/core/World.h"
 #include "engine/ui/LayoutRect.h"
@@ -17,6 +18,7 @@ void ScrollView::Describe(TypeBuilder<ScrollView>& d) {
         .Field("springiness", &ScrollView::springiness_)
         .Field("inertia", &ScrollView::inertia_)
         .Field("decelerationRate", &ScrollView::decelerationRate_)
+        .Field("wheelSensitivity", &ScrollView::wheelSensitivity_)
         .Field("valueChanged", &ScrollView::valueChanged);
 }
 
@@ -204,7 +206,7 @@ void ScrollView::OnLateFrame() {
 
 unsigned ScrollView::PointerEvents() const {
     using namespace pointer_event;
-    return DragMayStart | BeginDrag | Drag | EndDrag;
+    return DragMayStart | BeginDrag | Drag | EndDrag | Scroll;
 }
 
 void ScrollView::OnDragMayStart(PointerEvent& e) {
@@ -234,6 +236,25 @@ void ScrollView::OnDragMove(PointerEvent& e) {
 
 void ScrollView::OnDragEnd(PointerEvent& e) {
     if (e.button == PointerButton::Left) dragging_ = false;
+}
+
+void ScrollView::OnScrolled(PointerEvent& e) {
+    if (dragging_ || (!horizontal_ && !vertical_) || !IsLiveAndEnabled() || !UpdateBounds()) return;
+    const Vec2 turn = e.scrollDelta;
+    Vec2 move{-turn.x, -turn.y};
+    if (vertical_ && !horizontal_ && std::fabs(turn.x) > std::fabs(turn.y)) move.y = turn.x;
+    if (horizontal_ && !vertical_ && std::fabs(turn.y) > std::fabs(turn.x)) move.x = turn.y;
+    const Vec2 from = ContentPosition();
+    Vec2 pos = from + move * wheelSensitivity_;
+    if (scrollLimit_ == ScrollLimit::Clamped) pos = pos + CalculateOffset(pos - from);
+    velocity_ = {};
+    SetContentPosition(pos);
+    Trace& trace = GetWorld().GetTrace();
+    if (!trace.Enabled()) return;
+    const Vec2 at = GetNormalizedPosition();
+    std::ostringstream line;
+    line << "wheel scrolls " << GetObject().Name() << " to " << at.x << "," << at.y;
+    trace.Add(line.str());
 }
 
 }  // namespace engine

@@ -36,6 +36,14 @@ struct EnumNames<ScrollLimit> {
 // on its drag velocity, slowing by `decelerationRate` per second; clamped
 // content is kept inside. Unrestricted content stays where it is put. These run
 // on real time, like the pointer. Only the switched-on axes move.
+//
+// The wheel, while the pointer is over the view, moves the content by
+// `wheelSensitivity` units of its parent per notch: away from the player shows
+// what lies above, to the right what lies to the right. A view that moves on
+// one axis only takes the stronger of the two turns on that axis (down is
+// onwards, like right). Clamped content stays inside; elastic content may go
+// past its end and springs back. Trace: `wheel scrolls OBJECT to X,Y`, the
+// normalized position after the turn.
 class ScrollView : public Component, public PointerHandler {
 public:
     static void Describe(TypeBuilder<ScrollView>& d);
@@ -47,6 +55,7 @@ public:
     void OnDragStart(PointerEvent& e) override;
     void OnDragMove(PointerEvent& e) override;
     void OnDragEnd(PointerEvent& e) override;
+    void OnScrolled(PointerEvent& e) override;
 
     LayoutRect* GetContent() const;
     void SetContent(LayoutRect* rt);
@@ -64,6 +73,8 @@ public:
     void SetInertia(bool on) { inertia_ = on; }
     float GetDecelerationRate() const { return decelerationRate_; }
     void SetDecelerationRate(float r) { decelerationRate_ = r; }
+    float GetWheelSensitivity() const { return wheelSensitivity_; }
+    void SetWheelSensitivity(float unitsPerNotch) { wheelSensitivity_ = unitsPerNotch; }
 
     Vec2 GetNormalizedPosition();
     void SetNormalizedPosition(Vec2 v);
@@ -98,6 +109,7 @@ private:
     float springiness_ = 0.1f;
     bool inertia_ = true;
     float decelerationRate_ = 0.135f;
+    float wheelSensitivity_ = 50;
 
     Bounds view_, contentBounds_;
     Vec2 velocity_;

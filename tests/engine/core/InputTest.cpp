@@ -52,6 +52,19 @@ TEST(InputTouches, AMouseButtonHeldAlreadyIsNotPressedAgain) {
     EXPECT_TRUE(s.held);
 }
 
+// The wheel's turns in one frame add up, and last that frame only.
+TEST(InputScroll, TurnsOfAFrameAddUpAndLastOneFrame) {
+    Input in;
+    in.BeginFrame();
+    EXPECT_EQ(in.ScrollDelta(), Vec2{});
+    in.QueueScroll({0, -1});
+    in.QueueScroll({0.5f, -1.25f});
+    in.BeginFrame();
+    EXPECT_EQ(in.ScrollDelta(), (Vec2{0.5f, -2.25f}));
+    in.BeginFrame();
+    EXPECT_EQ(in.ScrollDelta(), Vec2{});
+}
+
 // Held by a modal, the game reads nothing from that moment on; what is
 // pressed or released meanwhile never shows as a press or a release, and a
 // key still down when the hold ends only reads as held.
@@ -80,12 +93,15 @@ TEST(InputHeldByModal, TheGameReadsNothingAndNoPressOutlivesTheHold) {
     EXPECT_FALSE(in.AnyKeyDown());
     EXPECT_EQ(in.MousePosition(), (Vec2{100, 100}));
     in.QueueTouches({{10, 10}});
+    in.QueueScroll({0, -2});
     in.BeginFrame();
+    EXPECT_EQ(in.ScrollDelta(), Vec2{});
     EXPECT_EQ(in.TouchCount(), 0);
     EXPECT_TRUE(in.Touches().empty());
     EXPECT_FALSE(in.PointerPressed(0));
 
     in.SetHeldByModal(false);  // within the frame: its presses stay the modal's
+    EXPECT_EQ(in.ScrollDelta(), Vec2{}) << "nor does its wheel";
     EXPECT_FALSE(in.KeyPressed("R"));
     EXPECT_TRUE(in.KeyHeld("R"));
     EXPECT_FALSE(in.KeyHeld("Space"));

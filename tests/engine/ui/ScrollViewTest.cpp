@@ -149,4 +149,62 @@ TEST_F(ScrollViewDrag, ElasticStretchesThenSpringsBackAndInertiaCoasts) {
     EXPECT_EQ(X(), before);
 }
 
+struct ScrollViewWheel : ::testing::Test, ScrollScene {};
+
+// The wheel moves the content while the pointer is over the view, 50 units a
+// notch: up or right shows what lies before, a one-axis view takes the
+// stronger turn, clamped content stops at its end.
+TEST_F(ScrollViewWheel, TurnsMoveTheContentUnderThePointer) {
+    struct Case {
+        const char* name;
+        bool horizontal, vertical;
+        ScrollLimit limit;
+        Vec2 pointer, turn, expected;
+    };
+    const Vec2 over{900, 500}, outside{100, 100};
+    const Case cases[] = {
+        {"down onwards", true, false, ScrollLimit::Spring, over, {0, -1}, {-1050, 0}},
+        {"up back", true, false, ScrollLimit::Spring, over, {0, 2}, {-900, 0}},
+        {"right onwards", true, false, ScrollLimit::Spring, over, {1, 0}, {-1050, 0}},
+        {"the stronger turn", true, false, ScrollLimit::Spring, over, {-3, -1}, {-850, 0}},
+        {"a vertical view", false, true, ScrollLimit::Unrestricted, over, {0, -1}, {-1000, 50}},
+        {"a vertical view, right", false, true, ScrollLimit::Unrestricted, over, {2, 1}, {-1000, 100}},
+        {"both axes", true, true, ScrollLimit::Unrestricted, over, {1, 1}, {-1050, -50}},
+        {"clamped at the end", true, false, ScrollLimit::Clamped, over, {0, -30}, {-2000, 0}},
+        {"not over the view", true, false, ScrollLimit::Spring, outside, {0, -1}, {-1000, 0}},
+        {"no axis", false, false, ScrollLimit::Unrestricted, over, {0, -1}, {-1000, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollScene f;
+        f.AddPointerRouter();
+        f.scroll->SetHorizontal(c.horizontal);
+        f.scroll->SetVertical(c.vertical);
+        f.scroll->SetScrollLimit(c.limit);
+        f.content->SetAnchorOffset({-1000, 0});
+        f.MoveTo(c.pointer);
+        f.w.GetInput().QueueScroll(c.turn);
+        f.w.Step();
+        EXPECT_EQ(f.content->GetAnchorOffset(), c.expected);
+    }
+}
+
+TEST_F(ScrollViewWheel, ATurnOverAnItemReachesTheViewAndIsTraced) {
+    AddPointerRouter();
+    item->Attach<Button>();
+    scroll->SetWheelSensitivity(100);
+    content->SetAnchorOffset({-300, 0});
+    MoveTo({600, 500});  // on the item, a child of the content
+    w.GetInput().QueueScroll({0, -2});
+    w.Step();
+    EXPECT_EQ(X(), -500);
+    EXPECT_EQ(w.GetTrace().Lines().back().text, "wheel scrolls scroll to 0.25,0");
+    // Elastic content turned past its start springs back.
+    w.GetInput().QueueScroll({0, 10});
+    w.Step();
+    EXPECT_GT(X(), 0);
+    w.Run(1);
+    EXPECT_NEAR(X(), 0, .5f);
+}
+
 }  // namespace
