@@ -105,7 +105,17 @@ Json ParseFile(const fs::path& f) {
     if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
     std::ifstream in(f, std::ios::binary);
     if (!in) throw ContentError(f.string() + ": cannot be read");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read whole: a character at a time costs as much as the parse.
+    std::string text;
+    const auto size = fs::file_size(f, ec);
+    if (!ec) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
+    }
+    // What the size did not tell (a file that grew meanwhile) is read on.
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) throw ContentError(f.string() + ": cannot be read");
     try {
         return Json::parse(text);

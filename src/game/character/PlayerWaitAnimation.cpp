@@ -40,12 +40,28 @@ void PlayerWaitAnimation::OnCreate() {
         if (clip) availableAudioClips.emplace(clip->name, clip);
 }
 
+// The names of fidgets played in a cycle are kept aside and written over at
+// the refill, so that a cycle of fidgets costs no allocation.
+void PlayerWaitAnimation::Refill(std::vector<std::string>& list, const std::vector<std::string>& from) {
+    for (std::string& name : list) spareNames_.push_back(std::move(name));
+    list.clear();
+    for (const std::string& name : from) {
+        if (spareNames_.empty()) {
+            list.push_back(name);
+            continue;
+        }
+        list.push_back(std::move(spareNames_.back()));
+        spareNames_.pop_back();
+        list.back() = name;
+    }
+}
+
 void PlayerWaitAnimation::InitAvailableTriggers(IdleTypes type) {
     switch (type) {
-        case IdleTypes::IdleD: availableAnimatorTriggers[IdleTypeName(type)] = triggersNamesIdleD; break;
-        case IdleTypes::IdleU: availableAnimatorTriggers[IdleTypeName(type)] = triggersNamesIdleU; break;
-        case IdleTypes::IdleDL: availableAnimatorTriggers[IdleTypeName(type)] = triggersNamesIdleDL; break;
-        case IdleTypes::IdleUL: availableAnimatorTriggers[IdleTypeName(type)] = triggersNamesIdleUL; break;
+        case IdleTypes::IdleD: Refill(availableAnimatorTriggers[IdleTypeName(type)], triggersNamesIdleD); break;
+        case IdleTypes::IdleU: Refill(availableAnimatorTriggers[IdleTypeName(type)], triggersNamesIdleU); break;
+        case IdleTypes::IdleDL: Refill(availableAnimatorTriggers[IdleTypeName(type)], triggersNamesIdleDL); break;
+        case IdleTypes::IdleUL: Refill(availableAnimatorTriggers[IdleTypeName(type)], triggersNamesIdleUL); break;
         case IdleTypes::All:
             availableAnimatorTriggers.clear();
             for (IdleTypes t : {IdleTypes::IdleD, IdleTypes::IdleDL, IdleTypes::IdleU, IdleTypes::IdleUL})
@@ -62,7 +78,8 @@ const std::vector<std::string>& PlayerWaitAnimation::AvailableTriggers(IdleTypes
 
 IdleTypes PlayerWaitAnimation::GetCurrentIdleType() const {
     const engine::SpriteRenderer* sprite = antSprite.Get();
-    const std::string frame = sprite ? sprite->SpriteName() : std::string();
+    static const std::string none;
+    const std::string& frame = sprite ? sprite->SpriteName() : none;
     if (frame.find("Idle_D_") != std::string::npos) return IdleTypes::IdleD;
     if (frame.find("Idle_DL_") != std::string::npos) return IdleTypes::IdleDL;
     if (frame.find("Idle_U_") != std::string::npos) return IdleTypes::IdleU;
@@ -113,7 +130,7 @@ void PlayerWaitAnimation::SetMainController() {
     if (routine_)
         if (adventure::PlayerCharacter* p = AntOf(*this)) p->SetIdleName(cachedAntIdle);
     routine_ = {};
-    if (!fidget_.empty())
+    if (!fidget_.empty() && GetWorld().GetTrace().Enabled())
         GetWorld().GetTrace().Add("fidget " + fidget_ + " cancelled on " + GetObject().Name());
     fidget_.clear();
 }
@@ -122,15 +139,15 @@ engine::Routine PlayerWaitAnimation::TryToShowAnimation() {
     const IdleTypes type = GetCurrentIdleType();
     const std::string key = IdleTypeName(type);
     const std::vector<std::string>& list = availableAnimatorTriggers[key];
-    const std::string on = " on " + GetObject().Name();
+    engine::Trace& trace = GetWorld().GetTrace();
     if (list.empty()) {
-        GetWorld().GetTrace().Add("fidget none" + on + " (" + key + ")");
+        if (trace.Enabled()) trace.Add("fidget none on " + GetObject().Name() + " (" + key + ")");
         co_return;
     }
     timeFromLastAction = FidgetOnGuard;
     const size_t n = static_cast<size_t>(GetWorld().Rng().RangeInt(0, static_cast<int>(list.size())));
     fidget_ = list[n];
-    GetWorld().GetTrace().Add("fidget " + fidget_ + " begins" + on + " (" + key + ")");
+    if (trace.Enabled()) trace.Add("fidget " + fidget_ + " begins on " + GetObject().Name() + " (" + key + ")");
     if (auto it = availableAudioClips.find(fidget_); it != availableAudioClips.end())
         if (engine::AudioSource* src = audioSource.Get()) {
             src->SetClip(it->second);
@@ -154,12 +171,15 @@ engine::Routine PlayerWaitAnimation::TryToShowAnimation() {
             co_await engine::NextFrame();
         }
 
-    GetWorld().GetTrace().Add("fidget " + fidget_ + " ends" + on);
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("fidget " + fidget_ + " ends on " + GetObject().Name());
     fidget_.clear();
     SetMainController();
     // Looked up again: the list is the map's own, and time has passed.
     std::vector<std::string>& left = availableAnimatorTriggers[key];
-    if (n < left.size()) left.erase(left.begin() + static_cast<std::ptrdiff_t>(n));
+    if (n < left.size()) {
+        spareNames_.push_back(std::move(left[n]));
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(n));
+    }
     if (left.empty()) InitAvailableTriggers(type);
 }
 
