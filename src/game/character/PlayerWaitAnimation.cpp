@@ -1,5 +1,7 @@
 #include "game/character/PlayerWaitAnimation.h"
 
+#include <algorithm>
+
 #include "adventure/Framework.h"
 #include "adventure/player/PlayerCharacter.h"
 #include "engine/core/World.h"
@@ -35,6 +37,13 @@ void PlayerWaitAnimation::Describe(engine::TypeBuilder<PlayerWaitAnimation>& d) 
 }
 
 void PlayerWaitAnimation::OnCreate() {
+    // Room for every name a cycle can set aside, made before play.
+    size_t longest = 0;
+    for (const auto* names : {&triggersNamesIdleD, &triggersNamesIdleDL, &triggersNamesIdleU, &triggersNamesIdleUL}) {
+        spareNames_.reserve(spareNames_.capacity() + names->size());
+        for (const std::string& name : *names) longest = std::max(longest, name.size());
+    }
+    fidget_.reserve(longest);
     InitAvailableTriggers(IdleTypes::All);
     for (const engine::AudioClip* clip : audioClips)
         if (clip) availableAudioClips.emplace(clip->name, clip);
@@ -46,12 +55,17 @@ void PlayerWaitAnimation::Refill(std::vector<std::string>& list, const std::vect
     for (std::string& name : list) spareNames_.push_back(std::move(name));
     list.clear();
     for (const std::string& name : from) {
-        if (spareNames_.empty()) {
+        // The tightest that holds it, so that a short name takes no long one's room.
+        auto roomy = spareNames_.end();
+        for (auto it = spareNames_.begin(); it != spareNames_.end(); ++it)
+            if (it->capacity() >= name.size() && (roomy == spareNames_.end() || it->capacity() < roomy->capacity()))
+                roomy = it;
+        if (roomy == spareNames_.end()) {
             list.push_back(name);
             continue;
         }
-        list.push_back(std::move(spareNames_.back()));
-        spareNames_.pop_back();
+        list.push_back(std::move(*roomy));
+        spareNames_.erase(roomy);
         list.back() = name;
     }
 }
