@@ -37,6 +37,20 @@ std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noex
     return child;
 }
 
+// Under the address checker every frame is its own allocation, so that a
+// frame used after it ended is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRAMBLEON_PLAIN_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRAMBLEON_PLAIN_FRAMES 1
+#endif
+#endif
+
+#if defined(BRAMBLEON_PLAIN_FRAMES)
+void* Routine::promise_type::operator new(std::size_t size) { return ::operator new(size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+#else
 namespace {
 
 // Freed frames by size in steps of 64 bytes; larger ones go back to the heap.
@@ -92,6 +106,7 @@ FrameStore& Frames() {
 
 void* Routine::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { t_frames.Give(frame, size); }
+#endif
 
 void Routine::promise_type::unhandled_exception() noexcept {
     if (sched) sched->ReportException(*this);
