@@ -170,6 +170,41 @@ void BM_SceneLocation1GoalsOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLocation1GoalsOpen)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(3000);
 
+// The third location with the ant in play, past the tutorial that opens it
+// the first time.
+void BM_SceneLocation3(benchmark::State& state) {
+    Game g;
+    g.W().Prefs().SetInt("TutorialWasShowed", 1);
+    Location(g, "3_LOCATION");
+    g.PointerAt({960, 540});
+    Frames(state, g);
+}
+BENCHMARK(BM_SceneLocation3)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(3000);
+
+// The fifth location: no ant there, the cameras and the touch controls.
+void BM_SceneLocation5(benchmark::State& state) {
+    Game g;
+    g.W().Prefs().SetInt("TutorialWasShowed", 1);
+    Location(g, "5_LOCATION");
+    g.PointerAt({960, 540});
+    Frames(state, g);
+}
+BENCHMARK(BM_SceneLocation5)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(3000);
+
+// The closing credits while they climb: they start two seconds in and roll
+// for fifty, longer than the count.
+void BM_SceneTitlesRolling(benchmark::State& state) {
+    Game g;
+    g.W().Prefs().SetInt("IntroWasShowed", 1);
+    app::StartGameIn(g.W(), "Titles");
+    g.Until("Titles");
+    g.Run(3);
+    g.PointerAt({960, 540});
+    Frames(state, g);
+    if (g.W().ActiveSceneName() != "Titles") state.SkipWithError("the titles ended within the count");
+}
+BENCHMARK(BM_SceneTitlesRolling)->ArgName("trace")->Arg(1)->Arg(0)->Iterations(2000);
+
 // What the demo's run pays before its first frame: the world with every layer
 // and the content read and checked.
 void BM_GameWorldCreation(benchmark::State& state) {

@@ -107,10 +107,10 @@ void PlayerCharacter::DropHotspotTarget() {
     onArrived_ = nullptr;
 }
 
-void PlayerCharacter::SetName(std::string& field, const char* which, std::string n) {
+void PlayerCharacter::SetName(std::string& field, const char* which, const std::string& n) {
     if (field == n) return;
-    field = std::move(n);
-    GetWorld().GetTrace().Add(std::string("player ") + which + " name " + engine::Trace::Quote(field));
+    field = n;  // into the field's own buffer: a name put back costs no allocation
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add(std::string("player ") + which + " name " + engine::Trace::Quote(field));
 }
 
 void PlayerCharacter::SetScale(float& field, const char* which, float s) {

@@ -68,9 +68,9 @@ public:
     const std::string& IdleName() const { return idleName; }
     const std::string& WalkName() const { return walkName; }
     const std::string& RunName() const { return runName; }
-    void SetIdleName(std::string n) { SetName(idleName, "idle", std::move(n)); }
-    void SetWalkName(std::string n) { SetName(walkName, "walk", std::move(n)); }
-    void SetRunName(std::string n) { SetName(runName, "run", std::move(n)); }
+    void SetIdleName(const std::string& n) { SetName(idleName, "idle", n); }
+    void SetWalkName(const std::string& n) { SetName(walkName, "walk", n); }
+    void SetRunName(const std::string& n) { SetName(runName, "run", n); }
 
     float WalkSpeedScale() const { return walkSpeedScale; }
     float RunSpeedScale() const { return runSpeedScale; }
@@ -131,7 +131,7 @@ private:
     void Animate();
     void Footsteps();
     void DropHotspotTarget();
-    void SetName(std::string& field, const char* which, std::string n);
+    void SetName(std::string& field, const char* which, const std::string& n);
     void SetScale(float& field, const char* which, float s);
 
     std::vector<engine::Vec2> path_;

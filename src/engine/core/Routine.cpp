@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -35,6 +36,77 @@ std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noex
     }
     return child;
 }
+
+// Under the address checker every frame is its own allocation, so that a
+// frame used after it ended is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRAMBLEON_PLAIN_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRAMBLEON_PLAIN_FRAMES 1
+#endif
+#endif
+
+#if defined(BRAMBLEON_PLAIN_FRAMES)
+void* Routine::promise_type::operator new(std::size_t size) { return ::operator new(size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+#else
+namespace {
+
+// Freed frames by size in steps of 64 bytes; larger ones go back to the heap.
+// Each list is a chain through the frames themselves. The store itself is
+// plain data, so a frame freed during the thread's own teardown still finds
+// it; the lists are handed back to the heap when the thread ends.
+struct FrameStore {
+    static constexpr std::size_t Step = 64;
+    static constexpr std::size_t Classes = 32;
+    struct Free {
+        Free* next;
+    };
+    Free* free[Classes];
+    bool closed;
+
+    static std::size_t ClassOf(std::size_t size) { return (size + Step - 1) / Step; }
+    void* Take(std::size_t size) {
+        const std::size_t c = ClassOf(size);
+        if (c >= Classes) return ::operator new(size);
+        if (Free* f = free[c]) {
+            free[c] = f->next;
+            return f;
+        }
+        return ::operator new(c * Step);
+    }
+    void Give(void* frame, std::size_t size) noexcept {
+        const std::size_t c = ClassOf(size);
+        if (c >= Classes || closed) return ::operator delete(frame);
+        free[c] = new (frame) Free{free[c]};
+    }
+    void Close() noexcept {
+        closed = true;
+        for (Free*& head : free)
+            while (head) ::operator delete(std::exchange(head, head->next));
+    }
+};
+
+thread_local FrameStore t_frames{};
+
+struct FrameStoreCloser {
+    FrameStoreCloser() = default;
+    FrameStoreCloser(const FrameStoreCloser&) = delete;
+    FrameStoreCloser& operator=(const FrameStoreCloser&) = delete;
+    ~FrameStoreCloser() { t_frames.Close(); }
+};
+
+FrameStore& Frames() {
+    thread_local FrameStoreCloser closer;
+    return t_frames;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { t_frames.Give(frame, size); }
+#endif
 
 void Routine::promise_type::unhandled_exception() noexcept {
     if (sched) sched->ReportException(*this);

@@ -81,6 +81,11 @@ public:
         bool stopped = false;
         bool finished = false;
 
+        // Frames come from a per-thread store of freed ones, so that a routine
+        // started again and again in play costs no heap allocation.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }

@@ -105,7 +105,17 @@ Json ParseFile(const fs::path& f) {
     if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
     std::ifstream in(f, std::ios::binary);
     if (!in) throw ContentError(f.string() + ": cannot be read");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read whole: a character at a time costs as much as the parse.
+    std::string text;
+    const auto size = fs::file_size(f, ec);
+    if (!ec) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
+    }
+    // What the size did not tell (a file that grew meanwhile) is read on.
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) throw ContentError(f.string() + ": cannot be read");
     try {
         return Json::parse(text);
@@ -247,7 +257,10 @@ void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
 
 void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
                              std::vector<Object*>& created, int depth) {
-    std::string parentPath = parent ? parent->Path() : "";
+    // The parent's path is where the context stands on entry (its own, set
+    // before its children are read): walking up to the root for every object
+    // and component made the paths cost more than the objects.
+    const std::string parentPath = parent ? ctx.objectPath : std::string();
     if (depth > World::MaxObjectDepth) {
         ctx.objectPath = parentPath;
         ctx.field = "children";
@@ -263,7 +276,8 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     }
     Object& o = world_.NewObject(j["name"].get<std::string>(), scene, parent);
     created.push_back(&o);
-    ctx.objectPath = o.Path();
+    const std::string path = parent ? parentPath + "/" + o.Name() : o.Name();
+    ctx.objectPath = path;
     ctx.field.clear();
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -289,7 +303,7 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     if (j.contains("components")) {
         if (!j["components"].is_array()) ctx.Fail("\"components\" must be a list");
         for (auto& cj : j["components"]) {
-            ctx.objectPath = o.Path();
+            ctx.objectPath = path;
             ctx.field.clear();
             if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
                 ctx.Fail("a component is written as {\"type\": \"Name\", fields...}");
@@ -300,7 +314,7 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
             std::unique_ptr<Component> c = desc->make();
             Component& ref = *c;
             world_.AttachComponent(o, std::move(c), desc->type, desc->hasFrame, desc->hasLateFrame);
-            ctx.objectPath = o.Path() + ":" + type;
+            ctx.objectPath.append(":").append(type);
             for (auto it = cj.begin(); it != cj.end(); ++it) {
                 const std::string& key = it.key();
                 if (key == "type") continue;
@@ -323,7 +337,10 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& ch : j["children"]) ReadObject(ch, scene, &o, ctx, created, depth + 1);
+        for (auto& ch : j["children"]) {
+            ctx.objectPath = path;
+            ReadObject(ch, scene, &o, ctx, created, depth + 1);
+        }
     }
 }
 

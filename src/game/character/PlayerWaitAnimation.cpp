@@ -1,5 +1,7 @@
 #include "game/character/PlayerWaitAnimation.h"
 
+#include <algorithm>
+
 #include "adventure/Framework.h"
 #include "adventure/player/PlayerCharacter.h"
 #include "engine/core/World.h"
@@ -38,17 +40,45 @@ void PlayerWaitAnimation::Describe(engine::TypeBuilder<PlayerWaitAnimation>& d) 
 }
 
 void PlayerWaitAnimation::OnCreate() {
+    // Room for every name a cycle can set aside, made before play.
+    size_t longest = 0;
+    for (const auto* names : {&triggersNamesIdleD, &triggersNamesIdleDL, &triggersNamesIdleU, &triggersNamesIdleUL}) {
+        spareNames_.reserve(spareNames_.capacity() + names->size());
+        for (const std::string& name : *names) longest = std::max(longest, name.size());
+    }
+    fidget_.reserve(longest);
     InitAvailableTriggers(IdleTypes::All);
     for (const engine::AudioClip* clip : audioClips)
         if (clip) availableAudioClips.emplace(clip->name, clip);
 }
 
+// The names of fidgets played in a cycle are kept aside and written over at
+// the refill, so that a cycle of fidgets costs no allocation.
+void PlayerWaitAnimation::Refill(std::vector<std::string>& list, const std::vector<std::string>& from) {
+    for (std::string& name : list) spareNames_.push_back(std::move(name));
+    list.clear();
+    for (const std::string& name : from) {
+        // The tightest that holds it, so that a short name takes no long one's room.
+        auto roomy = spareNames_.end();
+        for (auto it = spareNames_.begin(); it != spareNames_.end(); ++it)
+            if (it->capacity() >= name.size() && (roomy == spareNames_.end() || it->capacity() < roomy->capacity()))
+                roomy = it;
+        if (roomy == spareNames_.end()) {
+            list.push_back(name);
+            continue;
+        }
+        list.push_back(std::move(*roomy));
+        spareNames_.erase(roomy);
+        list.back() = name;
+    }
+}
+
 void PlayerWaitAnimation::InitAvailableTriggers(IdleTypes type) {
     switch (type) {
-        case IdleTypes::IdleD: availableAnimatorTriggers[IdleTypeName(type)] = triggersNamesIdleD; break;
-        case IdleTypes::IdleU: availableAnimatorTriggers[IdleTypeName(type)] = triggersNamesIdleU; break;
-        case IdleTypes::IdleDL: availableAnimatorTriggers[IdleTypeName(type)] = triggersNamesIdleDL; break;
-        case IdleTypes::IdleUL: availableAnimatorTriggers[IdleTypeName(type)] = triggersNamesIdleUL; break;
+        case IdleTypes::IdleD: Refill(availableAnimatorTriggers[IdleTypeName(type)], triggersNamesIdleD); break;
+        case IdleTypes::IdleU: Refill(availableAnimatorTriggers[IdleTypeName(type)], triggersNamesIdleU); break;
+        case IdleTypes::IdleDL: Refill(availableAnimatorTriggers[IdleTypeName(type)], triggersNamesIdleDL); break;
+        case IdleTypes::IdleUL: Refill(availableAnimatorTriggers[IdleTypeName(type)], triggersNamesIdleUL); break;
         case IdleTypes::All:
             availableAnimatorTriggers.clear();
             for (IdleTypes t : {IdleTypes::IdleD, IdleTypes::IdleDL, IdleTypes::IdleU, IdleTypes::IdleUL})
@@ -65,7 +95,8 @@ const std::vector<std::string>& PlayerWaitAnimation::AvailableTriggers(IdleTypes
 
 IdleTypes PlayerWaitAnimation::GetCurrentIdleType() const {
     const engine::SpriteRenderer* sprite = antSprite.Get();
-    const std::string frame = sprite ? sprite->SpriteName() : std::string();
+    static const std::string none;
+    const std::string& frame = sprite ? sprite->SpriteName() : none;
     if (frame.find("Idle_D_") != std::string::npos) return IdleTypes::IdleD;
     if (frame.find("Idle_DL_") != std::string::npos) return IdleTypes::IdleDL;
     if (frame.find("Idle_U_") != std::string::npos) return IdleTypes::IdleU;
@@ -116,7 +147,7 @@ void PlayerWaitAnimation::SetMainController() {
     if (routine_)
         if (adventure::PlayerCharacter* p = AntOf(*this)) p->SetIdleName(cachedAntIdle);
     routine_ = {};
-    if (!fidget_.empty())
+    if (!fidget_.empty() && GetWorld().GetTrace().Enabled())
         GetWorld().GetTrace().Add("fidget " + fidget_ + " cancelled on " + GetObject().Name());
     fidget_.clear();
 }
@@ -125,15 +156,15 @@ engine::Routine PlayerWaitAnimation::TryToShowAnimation() {
     const IdleTypes type = GetCurrentIdleType();
     const std::string key = IdleTypeName(type);
     const std::vector<std::string>& list = availableAnimatorTriggers[key];
-    const std::string on = " on " + GetObject().Name();
+    engine::Trace& trace = GetWorld().GetTrace();
     if (list.empty()) {
-        GetWorld().GetTrace().Add("fidget none" + on + " (" + key + ")");
+        if (trace.Enabled()) trace.Add("fidget none on " + GetObject().Name() + " (" + key + ")");
         co_return;
     }
     timeFromLastAction = FidgetOnGuard;
     const size_t n = static_cast<size_t>(GetWorld().Rng().RangeInt(0, static_cast<int>(list.size())));
     fidget_ = list[n];
-    GetWorld().GetTrace().Add("fidget " + fidget_ + " begins" + on + " (" + key + ")");
+    if (trace.Enabled()) trace.Add("fidget " + fidget_ + " begins on " + GetObject().Name() + " (" + key + ")");
     if (auto it = availableAudioClips.find(fidget_); it != availableAudioClips.end())
         if (engine::AudioSource* src = audioSource.Get()) {
             src->SetClip(it->second);
@@ -157,12 +188,15 @@ engine::Routine PlayerWaitAnimation::TryToShowAnimation() {
             co_await engine::NextFrame();
         }
 
-    GetWorld().GetTrace().Add("fidget " + fidget_ + " ends" + on);
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("fidget " + fidget_ + " ends on " + GetObject().Name());
     fidget_.clear();
     SetMainController();
     // Looked up again: the list is the map's own, and time has passed.
     std::vector<std::string>& left = availableAnimatorTriggers[key];
-    if (n < left.size()) left.erase(left.begin() + static_cast<std::ptrdiff_t>(n));
+    if (n < left.size()) {
+        spareNames_.push_back(std::move(left[n]));
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(n));
+    }
     if (left.empty()) InitAvailableTriggers(type);
 }
 

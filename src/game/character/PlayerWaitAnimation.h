@@ -74,9 +74,11 @@ private:
     void Interrupt();
     void SetMainController();
     bool SwitchedOff() const;
+    void Refill(std::vector<std::string>& list, const std::vector<std::string>& from);
 
     engine::RoutineHandle routine_;
     std::string fidget_;  // the one chosen by the running routine, if any
+    std::vector<std::string> spareNames_;
     OnceWarnings warnings_;
 };
 

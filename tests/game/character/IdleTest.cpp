@@ -76,8 +76,10 @@ TEST(AntFidgets, EachFidgetOfAWayPlaysOncePerCycle) {
             StepUntilFidgetEnds(g);
             EXPECT_EQ(g.Ant().IdleName(), "AntIdle");
         }
-        // The cycle ended with its last fidget: the list is whole again.
+        // The cycle ended with its last fidget: the list is whole again, in
+        // the editor's order (the random pick indexes it, so a replay needs it).
         EXPECT_EQ(g.Wait().AvailableTriggers(IdleTypes::IdleDL).size(), 3u);
+        EXPECT_EQ(g.Wait().AvailableTriggers(IdleTypes::IdleDL), editor);
     }
 }
 
