@@ -16,7 +16,9 @@
 
 #include "adventure/Framework.h"
 #include "app/runner/Runner.h"
+#include "adventure/Cursor.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiQueries.h"
 #include "engine/media/SoundList.h"
 #include "engine/render/DrawList.h"
 #include "services/Services.h"
@@ -158,6 +160,7 @@ public:
         lastInputFrame_ = 0;
         // A new world holds nothing down yet.
         holds_.clear();
+        pressingInterface_ = false;
         stick_[0] = stick_[1] = 0;
         pointer_.reset();
         fingers_.clear();
@@ -262,6 +265,30 @@ private:
         if (was == (from != 0)) return;
         world_->GetInput().QueueButton(name, from != 0);
         Record((from != 0 ? "buttondown " : "buttonup ") + name);
+        if (name == "InteractionA") PressInterfaceAtCursor(from != 0);
+    }
+
+    // The interface answers only the pointer: a controller's confirm button
+    // over a button of it presses there too, at the framework's cursor.
+    void PressInterfaceAtCursor(bool down) {
+        engine::Input& in = world_->GetInput();
+        if (!down) {
+            if (!pressingInterface_) return;
+            pressingInterface_ = false;
+            in.QueuePointerButton(0, false);
+            Record("release");
+            return;
+        }
+        const auto* fw = world_->FindShared<adventure::Framework>();
+        if (!fw || fw->GetInputMethod() != adventure::InputMethod::KeyboardOrController) return;
+        const engine::Vec2 c = world_->Shared<adventure::Cursor>().ControllerPosition();
+        const engine::Vec2 p{std::round(c.x), std::round(c.y)};
+        if (!engine::IsPointerOverUI(*world_, p)) return;
+        pressingInterface_ = true;
+        in.QueuePointerMove(p);
+        in.QueuePointerButton(0, true);
+        pointer_ = p;
+        Record("press " + Num(p.x) + " " + Num(p.y));
     }
 
     void Stick(int axis, Sint16 value) {
@@ -449,6 +476,7 @@ private:
     uint64_t frames_ = 0, lastInputFrame_ = 0;
     bool quit_ = false;
     bool recording_ = false;
+    bool pressingInterface_ = false;  // a confirm button holds the pointer down
     std::chrono::steady_clock::time_point next_{};
 };
 

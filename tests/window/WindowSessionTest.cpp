@@ -170,6 +170,29 @@ TEST(WindowSession, HeldControllerButtonsAreRecordedAtTheirFrames) {
     EXPECT_EQ(p.replayTrace, p.windowTrace);
 }
 
+// The interface answers the pointer only: a controller's confirm button over
+// one of its buttons presses it at the framework's cursor (the screen's
+// middle, where the menu panel has its settings button).
+TEST(WindowSession, AControllerPressesInterfaceButtonsAtItsCursor) {
+    Played p = RecordAndReplay(
+        "pref IntroWasShowed int 1\nload 1_LOCATION\nframes 2\nglobal 21 true\nglobal 34 true\nlocal 8 true\n"
+        "key Escape\nrun 1\n",
+        [](uint64_t f) {
+            // After the set-up's second of play.
+            if (f == 1100) PushPad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+            if (f == 1105) PushPad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+            if (f == 1300) PushQuit();
+        });
+    ASSERT_EQ(p.windowStatus, 0);
+    EXPECT_NE(p.recorded.find("input controller\nbuttondown InteractionA\npress 960 540\nframes 5\n"
+                              "buttonup InteractionA\nrelease\n"),
+              std::string::npos)
+        << p.recorded;
+    EXPECT_NE(p.windowTrace.find("sound clickSounds0 on PausePanel"), std::string::npos) << p.windowTrace;
+    EXPECT_EQ(p.replayStatus, 0) << p.replayErrors;
+    EXPECT_EQ(p.replayTrace, p.windowTrace);
+}
+
 // The right and middle buttons, the wheel in hundredths of a notch, two
 // fingers pinching at whole pixels: the replayed pinch zooms the same.
 TEST(WindowSession, OtherButtonsWheelAndFingersAreRecordedAtTheirFrames) {
