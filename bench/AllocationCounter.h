@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
 
-// Heap allocations made through the global operator new since the start of
-// the benchmark binary (its replacement lives in AllocationCounter.cpp).
+// Heap allocations the calling thread made through the global operator new since
+// it started (the replacement lives in AllocationCounter.cpp).
 uint64_t AllocationCount();
