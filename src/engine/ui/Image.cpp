@@ -7,7 +7,7 @@ namespace engine {
 void Image::Describe(TypeBuilder<Image>& d) {
     DescribeVisual(d);
     d.Field("sprite", &Image::sprite_)
-        .Field("type", &Image::type_)
+        .Field("imageType", &Image::type_)  // "type" names the component itself
         .Field("fillMethod", &Image::fillMethod_)
         .Field("fillOrigin", &Image::fillOrigin_)
         .Field("fillAmount", &Image::fillAmount_)

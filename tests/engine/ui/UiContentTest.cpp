@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -142,6 +143,25 @@ struct BadContent {
     const char* components;  // of one object "x" under the canvas
     const char* message;
 };
+
+// An image's kind is "imageType": "type" names the component.
+TEST(UiContent, AnImagesKindAndFillAreReadFromContent) {
+    World w;
+    Prepare(w);
+    w.AddSceneDef({"Fills", 0, "Fills.json", Json::parse(R"({"name": "Fills", "buildIndex": 0, "objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "bar", "components": [{"type": "LayoutRect", "sizeOffset": [100, 10]},
+          {"type": "Image", "imageType": "Filled", "fillMethod": "Radial360", "fillAmount": 0.25}]}]}]})")});
+    ASSERT_TRUE(w.LoadScene("Fills"));
+    w.Step();
+    const Object* o = w.FindObject("bar");
+    ASSERT_TRUE(o);
+    const Image* bar = o->Find<Image>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetType(), ImageType::Filled);
+    EXPECT_EQ(bar->GetFillMethod(), FillMethod::Radial360);
+    EXPECT_FLOAT_EQ(bar->GetFillAmount(), 0.25f);
+}
 
 TEST(UiContent, BadFieldsAreLoadErrorsNamingTheObject) {
     const BadContent cases[] = {
