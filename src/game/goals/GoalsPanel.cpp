@@ -275,7 +275,14 @@ engine::Routine GoalsPanel::ShowRoutine(bool isUserAction) {
             engine::LayoutRect* strip = s ? s->GetContent() : nullptr;
             if (!strip || strip->GetObject().transform.position.x >= to.x - 0.03f) break;
             const engine::Vec3 now = strip->GetObject().transform.position;
-            SetLocalXY(*strip, LerpVec(now.XY(), to, LerpSpeedScale * FrameTime(world)));
+            const engine::Vec2 next = LerpVec(now.XY(), to, LerpSpeedScale * FrameTime(world));
+            // At a high frame rate the last steps are below a float's reach at
+            // these distances: a step that moves nothing arrives.
+            if (next.x <= now.x) {
+                SetLocalXY(*strip, to);
+                break;
+            }
+            SetLocalXY(*strip, next);
             co_await engine::NextFrame();
         }
     }
