@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, or says exactly which are missing.
 # `deps.sh asan` (or `deps.sh clang`) also wants clang and the libFuzzer and
-# sanitizer runtimes that come with it.
+# sanitizer runtimes that come with it; `deps.sh xvfb` the virtual X display,
+# xdotool and ImageMagick that scripts/window-xvfb.sh drives the window with.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev nlohmann-json3-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core fonts-noto-cjk)
 case "${1:-}" in
   asan | clang) packages+=(clang libclang-rt-14-dev) ;;
+  xvfb) packages+=(xvfb xdotool x11-apps imagemagick) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

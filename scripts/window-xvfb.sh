@@ -11,23 +11,7 @@ out="${1:-build/window-xvfb}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
-bash scripts/deps.sh
-packages=(xvfb xdotool x11-apps imagemagick)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing Debian packages: ${missing[*]}" >&2
-    echo "install them as root: apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/deps.sh xvfb
 
 if [ ! -x build/debug/brambleon ]; then
   cmake --preset debug >/dev/null
