@@ -5,7 +5,6 @@
 #include "adventure/player/WalkableArea.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
-#include "engine/ui/UiQueries.h"
 
 namespace adventure {
 
@@ -45,7 +44,7 @@ void Cursor::Publish(engine::Vec2 at) {
 bool Cursor::OverGround(const Framework& fw) const {
     if (!fw.Player().Present()) return false;
     const engine::Vec2 at = fw.PointerPosition();
-    if (fw.IsPointerOverMenu(at) || engine::IsPointerOverUI(world_, at)) return false;
+    if (fw.PointerOverUi(at)) return false;
     const WalkableArea* area = WalkableArea::Of(world_.ActiveScene());
     return !area || area->Contains(fw.ScreenToWorld(at).XY());
 }
@@ -56,7 +55,7 @@ Cursor::Shown Cursor::Current() const {
     if (!fw.IsOn() || fw.GetGameState() != GameState::Normal) {
         // A menu open over a stopped game (the pause panel) still wants the arrow.
         const engine::Vec2 at = fw.PointerPosition();
-        if (fw.IsPointerOverMenu(at) || engine::IsPointerOverUI(world_, at)) return Shown::Normal;
+        if (fw.PointerOverUi(at)) return Shown::Normal;
         return Shown::Wait;
     }
     if (walkAllowed_ && !fw.GetActiveHotspot() && OverGround(fw)) return Shown::Walk;

@@ -169,6 +169,8 @@ public:
     // ---------------------------------------------------------- menus
     Menu* FindMenu(const std::string& name) const;  // also on inactive objects
     bool IsPointerOverMenu(engine::Vec2 screen) const;
+    // Over a menu of the framework's or any interface element: clicks there are not the scene's.
+    bool PointerOverUi(engine::Vec2 screen) const;
 
     // ---------------------------------------------------------- input
     // Consume this frame's click before the framework reads it (see the frame
@@ -232,7 +234,6 @@ private:
     void UseHeldItemOn(Hotspot& h);
     void ClickInventorySlot(int itemId);
     void Drop(engine::Vec2 screen);
-    bool PointerOverUi(engine::Vec2 screen) const;
     engine::Object* FindHookObject() const;
 
     engine::World& world_;
