@@ -68,7 +68,7 @@ bool Hotspot::AreaContains(engine::Vec2 p) const {
     // The area turns with the object: the point is turned back the other way
     // around the object's position and tested against the unturned area.
     float degrees = 0;
-    for (const engine::Object* o = &GetObject(); o; o = o->Parent()) degrees += o->transform.rotation.z;
+    for (const engine::Object* o = &GetObject(); o; o = o->Parent()) degrees += o->transform.Rotation().z;
     p = pos.XY() + engine::Rotate(p - pos.XY(), -degrees);
     if (polygon.size() >= 3) {
         // Even-odd rule over the outline, scaled and placed like the object.

@@ -309,7 +309,7 @@ TEST(AdventureHotspots, TheAreaTurnsWithTheObject) {
         {45, {560, 360}, true},  {45, {560, 240}, false},
     };
     for (const Case& c : cases) {
-        door.transform.rotation.z = c.degrees;
+        door.transform.SetRotation({door.transform.Rotation().x, door.transform.Rotation().y, c.degrees});
         EXPECT_EQ(g.Fw().HotspotAt(c.p) == door.Find<adventure::Hotspot>(), c.inside)
             << c.degrees << " at " << c.p.x << "," << c.p.y;
     }

@@ -130,10 +130,10 @@ void MainCamera::OnLateFrame() {
 void MainCamera::Follow() {
     engine::Object& self = GetObject();
     Vec3 basePos = self.Position();
-    float baseRot = self.transform.rotation.z;
+    float baseRot = self.transform.Rotation().z;
     if (engine::Camera* cam = attachedCamera.Get()) {
         basePos = cam->GetObject().Position();
-        baseRot = cam->GetObject().transform.rotation.z;
+        baseRot = cam->GetObject().transform.Rotation().z;
         if (engine::Camera* own = OwnCamera(); own && own != cam) own->viewSize = cam->viewSize;
     } else if (placed_ && basePos == placedAt_ && baseRot == placedRot_) {
         // Nobody moved it since the last frame: shake around the same spot,
@@ -144,9 +144,9 @@ void MainCamera::Follow() {
     base_ = basePos;
     baseRot_ = baseRot;
     self.SetPosition(basePos + displacement_);
-    self.transform.rotation.z = baseRot + rotation_;
+    self.transform.SetRotation({self.transform.Rotation().x, self.transform.Rotation().y, baseRot + rotation_});
     placedAt_ = self.Position();
-    placedRot_ = self.transform.rotation.z;
+    placedRot_ = self.transform.Rotation().z;
     placed_ = true;
 }
 

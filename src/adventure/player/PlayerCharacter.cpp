@@ -150,7 +150,7 @@ void PlayerCharacter::ResetToDefaultPlayer() {
     SetWalkName(defaults_.walkName);
     SetRunName(defaults_.runName);
     walkSound = defaults_.walkSound;
-    GetObject().transform.rotation = {};
+    GetObject().transform.SetRotation({});
     SetSpriteFacing(defaults_.facing, false);
 }
 
@@ -222,9 +222,10 @@ void PlayerCharacter::StopWalking() {
 
 void PlayerCharacter::ApplyFacing() {
     engine::Object& sprite = SpriteObject();
-    float& sx = sprite.transform.scale.x;
-    const float size = std::fabs(sx);
-    sx = facing_ == Facing::Left ? size : -size;
+    engine::Vec3 s = sprite.transform.Scale();
+    const float size = std::fabs(s.x);
+    s.x = facing_ == Facing::Left ? size : -size;
+    sprite.transform.SetScale(s);
 }
 
 void PlayerCharacter::Animate() {

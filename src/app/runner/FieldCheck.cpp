@@ -20,9 +20,9 @@ constexpr const char* kTransformFields[] = {"worldPosition", "position", "rotati
 
 Json TransformField(const engine::Object& o, const std::string& field) {
     engine::Vec3 v = field == "worldPosition" ? o.Position()
-                     : field == "position" ? o.transform.position
-                     : field == "rotation" ? o.transform.rotation
-                                                : o.transform.scale;
+                     : field == "position" ? o.transform.Position()
+                     : field == "rotation" ? o.transform.Rotation()
+                                                : o.transform.Scale();
     return engine::WriteField(v);
 }
 

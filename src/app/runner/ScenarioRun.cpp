@@ -100,7 +100,7 @@ engine::Vec2 HotspotCentre(const adventure::Hotspot& h) {
     const engine::Vec3 pos = o.Position();
     const engine::Vec3 sc = o.WorldScale();
     float degrees = 0;
-    for (const engine::Object* p = &o; p; p = p->Parent()) degrees += p->transform.rotation.z;
+    for (const engine::Object* p = &o; p; p = p->Parent()) degrees += p->transform.Rotation().z;
     engine::Vec2 local{h.offset.x * sc.x, h.offset.y * sc.y};
     if (h.polygon.size() >= 3) {
         double area = 0, cx = 0, cy = 0;

@@ -88,33 +88,33 @@ std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name
 
 
 Vec3 Object::Position() const {
-    Vec3 p = transform.position;
+    Vec3 p = transform.Position();
     for (const Object* o = parent_; o; o = o->parent_) {
         const Transform& t = o->transform;
-        p = {p.x * t.scale.x, p.y * t.scale.y, p.z * t.scale.z};
-        p = Rotate(p, t.rotation.z) + t.position;
+        p = {p.x * t.Scale().x, p.y * t.Scale().y, p.z * t.Scale().z};
+        p = Rotate(p, t.Rotation().z) + t.Position();
     }
     return p;
 }
 
 void Object::SetPosition(Vec3 world) {
     if (!parent_) {
-        transform.position = world;
+        transform.SetPosition(world);
         return;
     }
     Vec3 origin = parent_->Position();
     Vec3 scale = parent_->WorldScale();
     float rot = 0;
-    for (const Object* o = parent_; o; o = o->parent_) rot += o->transform.rotation.z;
+    for (const Object* o = parent_; o; o = o->parent_) rot += o->transform.Rotation().z;
     Vec3 d = Rotate(world - origin, -rot);
     auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
-    transform.position = {div(d.x, scale.x), div(d.y, scale.y), div(d.z, scale.z)};
+    transform.SetPosition({div(d.x, scale.x), div(d.y, scale.y), div(d.z, scale.z)});
 }
 
 Vec3 Object::WorldScale() const {
-    Vec3 s = transform.scale;
+    Vec3 s = transform.Scale();
     for (const Object* o = parent_; o; o = o->parent_)
-        s = {s.x * o->transform.scale.x, s.y * o->transform.scale.y, s.z * o->transform.scale.z};
+        s = {s.x * o->transform.Scale().x, s.y * o->transform.Scale().y, s.z * o->transform.Scale().z};
     return s;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,10 +16,51 @@ namespace engine {
 class Scene;
 class World;
 
-struct Transform {
-    Vec3 position;
-    Vec3 rotation;  // Euler angles in degrees; 2D uses z
-    Vec3 scale{1, 1, 1};
+// How many times a world's transforms changed: what keeps positions, layouts
+// or hit areas worked out compares these to know that nothing moved since.
+struct TransformChanges {
+    uint64_t any = 0;      // every change of every transform
+    uint64_t laidOut = 0;  // changes of transforms that a layout rectangle places
+};
+
+// An object's place in its parent's space. Every change is counted (a write of
+// the value it already has is none), so that a settled interface costs nothing.
+class Transform {
+public:
+    Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    const Vec3& Position() const { return position_; }
+    const Vec3& Rotation() const { return rotation_; }  // Euler angles in degrees; 2D uses z
+    const Vec3& Scale() const { return scale_; }
+    void SetPosition(Vec3 v) { Write(position_, v); }
+    void SetRotation(Vec3 v) { Write(rotation_, v); }
+    void SetScale(Vec3 v) { Write(scale_, v); }
+
+private:
+    friend class World;
+    friend class Canvas;
+    void Write(Vec3& field, Vec3 v) {
+        if (SameBits(field, v)) return;
+        field = v;
+        if (changes_) {
+            ++changes_->any;
+            if (laidOut_) ++changes_->laidOut;
+        }
+    }
+    // Bits, not values: a -0 written over a 0 is a change like any other.
+    static bool SameBits(Vec3 a, Vec3 b) {
+        return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+               std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+               std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+    }
+
+    Vec3 position_;
+    Vec3 rotation_;
+    Vec3 scale_{1, 1, 1};
+    TransformChanges* changes_ = nullptr;  // the world's
+    bool laidOut_ = false;                 // a layout rectangle places it
 };
 
 class Object : public Tracked {

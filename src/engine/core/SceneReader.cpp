@@ -288,11 +288,17 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
             ReadField(on, it.value(), ctx);
             o.liveSelf_ = on;
         } else if (key == "position") {
-            ReadField(o.transform.position, it.value(), ctx);
+            Vec3 v = o.transform.Position();
+            ReadField(v, it.value(), ctx);
+            o.transform.SetPosition(v);
         } else if (key == "rotation") {
-            ReadField(o.transform.rotation, it.value(), ctx);
+            Vec3 v = o.transform.Rotation();
+            ReadField(v, it.value(), ctx);
+            o.transform.SetRotation(v);
         } else if (key == "scale") {
-            ReadField(o.transform.scale, it.value(), ctx);
+            Vec3 v = o.transform.Scale();
+            ReadField(v, it.value(), ctx);
+            o.transform.SetScale(v);
         } else {
             ctx.field.clear();
             ctx.Fail("unknown object key \"" + key + "\" (name, active, position, rotation, scale, components, children)");

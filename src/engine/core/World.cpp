@@ -88,6 +88,7 @@ Object& World::NewObject(const std::string& name, Scene& scene, Object* parent) 
     Object& ref = *o;
     ref.name_ = name;
     ref.world_ = this;
+    ref.transform.changes_ = &transformChanges_;
     ref.scene_ = &scene;
     ref.seq_ = ++nextSeq_;
     ref.parent_ = parent;

@@ -164,6 +164,8 @@ public:
         return LiveView<T>(LiveMembers<T>());
     }
     LiveLists& Lists() { return lists_; }
+    // Counts of every transform change in this world (see Transform).
+    const TransformChanges& TransformChangeCounts() const { return transformChanges_; }
     Object* FindObject(const std::string& name, bool includeInactive = true) const;
     // Calls a by-name handler on the first object with that name.
     bool CallHandler(const std::string& objectName, const std::string& handler, const HandlerArg& arg = {});
@@ -243,6 +245,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     mutable LiveLists lists_{*this};  // put in order when read
+    TransformChanges transformChanges_;
     std::vector<Component*> frameList_, lateList_, startQueue_, startWaiting_;
     bool frameListDirty_ = false;
     bool anyDestroyed_ = false;

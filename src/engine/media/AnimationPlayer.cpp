@@ -401,9 +401,9 @@ void AnimationPlayer::ApplyCurve(const Ctl::Curve& c, double t) {
     c.Sample(t, v);
     using P = Ctl::Curve::Property;
     switch (c.property) {
-        case P::Scale: target->transform.scale = {v[0], v[1], v[2]}; break;
-        case P::Position: target->transform.position = {v[0], v[1], v[2]}; break;
-        case P::Rotation: target->transform.rotation = {v[0], v[1], v[2]}; break;
+        case P::Scale: target->transform.SetScale({v[0], v[1], v[2]}); break;
+        case P::Position: target->transform.SetPosition({v[0], v[1], v[2]}); break;
+        case P::Rotation: target->transform.SetRotation({v[0], v[1], v[2]}); break;
         case P::Color:
         case P::Alpha:
             if (auto* r = target->Find<SpriteRenderer>()) {

@@ -27,7 +27,7 @@ Vec2 Camera::HalfExtents(float distance) const {
 
 float Camera::WorldRotation() const {
     float r = 0;
-    for (const Object* o = &GetObject(); o; o = o->Parent()) r += o->transform.rotation.z;
+    for (const Object* o = &GetObject(); o; o = o->Parent()) r += o->transform.Rotation().z;
     return r;
 }
 

@@ -48,7 +48,7 @@ Rect ToScreen(const Camera& cam, Rect world, float z) {
 // The turn of an object in the world: its own and its parents' (2D turns about z).
 float WorldTurn(const Object& o) {
     float r = 0;
-    for (const Object* p = &o; p; p = p->Parent()) r += p->transform.rotation.z;
+    for (const Object* p = &o; p; p = p->Parent()) r += p->transform.Rotation().z;
     return r;
 }
 
@@ -56,13 +56,13 @@ float WorldTurn(const Object& o) {
 // about its own pivot): where its pivot lands and the whole turn. Layout
 // rectangles themselves never turn, so this only moves what is drawn.
 float UiTurn(const Object& o, Rect& rect, Vec2 pivot) {
-    float turn = o.transform.rotation.z;
+    float turn = o.transform.Rotation().z;
     Vec2 at{rect.x + pivot.x * rect.width, rect.y + pivot.y * rect.height};
     bool moved = false;
     for (const Object* p = o.Parent(); p; p = p->Parent()) {
         const LayoutRect* rt = p->Find<LayoutRect>();
         if (!rt) break;
-        float z = p->transform.rotation.z;
+        float z = p->transform.Rotation().z;
         if (z == 0) continue;
         if (auto pr = LayoutRect::ScreenRectOf(*p)) {
             Vec2 pp = rt->GetPivot();

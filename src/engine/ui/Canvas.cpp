@@ -109,8 +109,12 @@ Vec2 Canvas::ScreenToLocal(Vec2 screen) const {
     return {(screen.x - static_cast<float>(s.width) / 2) / f, (screen.y - static_cast<float>(s.height) / 2) / f};
 }
 
-void Canvas::CollectBelow(const Object& o) {
-    if (auto* rt = o.Find<LayoutRect>()) below_.push_back({&o.transform.position, rt, {}});
+void Canvas::CollectBelow(Object& o) {
+    if (auto* rt = o.Find<LayoutRect>()) {
+        below_.push_back({&o.transform.Position(), rt, {}});
+        // From now on a move of it by code is counted where the refresh looks.
+        o.transform.laidOut_ = true;
+    }
     for (auto* ch : o.Children()) CollectBelow(*ch);
 }
 
@@ -121,9 +125,9 @@ void Canvas::Refresh() {
         const Screen& s = GetWorld().GetScreen();
         float f = GetScaleFactor();
         Transform& t = GetObject().transform;
-        t.position = {static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2, t.position.z};
-        t.scale = {f, f, 1};
-        t.rotation = {};
+        t.SetPosition({static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2, t.Position().z});
+        t.SetScale({f, f, 1});
+        t.SetRotation({});
     }
     const uint64_t version = GetWorld().Lists().Version();
     if (belowAt_ != version) {
@@ -138,6 +142,7 @@ void Canvas::Refresh() {
         refreshAll_ = true;
     }
     LayoutChanges& changes = GetWorld().Shared<LayoutChanges>();
+    const TransformChanges& moves = GetWorld().TransformChangeCounts();
     if (refreshAll_) {
         refreshAll_ = false;
         for (Below& b : below_) {
@@ -145,18 +150,22 @@ void Canvas::Refresh() {
             b.placedAt = b.rect->written_;
         }
         settledAt_ = changes.count;
+        movesSeen_ = moves.laidOut;
         return;
     }
     // Nothing above them changed: only what code moved, or what was never
     // placed. When no rectangle anywhere was placed or marked since the last
-    // refresh, every one is where it was then, and only the objects are read.
+    // refresh, every one is where it was then; when no element's transform was
+    // written either, there is nothing to look at.
     const bool settled = settledAt_ == changes.count;
+    if (settled && movesSeen_ == moves.laidOut) return;
     for (Below& b : below_) {
         if (settled && LayoutRect::SameBits({b.position->x, b.position->y}, b.placedAt)) continue;
         if (b.rect->NeedsSync(*b.position, key)) b.rect->Sync();
         b.placedAt = b.rect->written_;
     }
     settledAt_ = changes.count;
+    movesSeen_ = moves.laidOut;
 }
 
 }  // namespace engine

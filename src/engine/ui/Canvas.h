@@ -69,7 +69,7 @@ private:
     // A new size of the canvas: every rectangle that hangs on it is marked,
     // and the next refresh looks at all of them.
     void SizeRulesChanged();
-    void CollectBelow(const Object& o);
+    void CollectBelow(Object& o);
 
     int drawOrder_ = 0;
     bool ownDrawOrder_ = false;
@@ -94,6 +94,7 @@ private:
     std::vector<Below> below_;
     uint64_t belowAt_ = 0;
     uint64_t settledAt_ = ~uint64_t{0};
+    uint64_t movesSeen_ = ~uint64_t{0};  // the world's laid-out transform changes, as of the last refresh
     uint64_t refreshedFor_ = 0;  // the screen key of the last refresh
     bool refreshAll_ = true;
 };

@@ -110,16 +110,15 @@ void LayoutRect::Place() {
     Transform& t = GetObject().transform;
     EnsureLayout();
     if (ownCanvas_) {
-        written_ = {t.position.x, t.position.y};
+        written_ = {t.Position().x, t.Position().y};
         synced_ = placed_ = true;
         Changed();
         return;
     }
-    Vec2 local{t.position.x, t.position.y};
+    Vec2 local{t.Position().x, t.Position().y};
     if (synced_ && !(local == written_)) anchorOffset_ = local - ref_;  // moved by code
     Vec2 p = ref_ + anchorOffset_;
-    t.position.x = p.x;
-    t.position.y = p.y;
+    t.SetPosition({p.x, p.y, t.Position().z});
     written_ = p;
     synced_ = placed_ = true;
     Changed();
@@ -233,7 +232,7 @@ void LayoutRect::MapUp(Step s, Vec2* points, size_t n) {
         }
         const Transform& t = s.object->transform;
         for (size_t i = 0; i < n; ++i)
-            points[i] = Vec2{t.position.x, t.position.y} + Mul({t.scale.x, t.scale.y}, points[i]);
+            points[i] = Vec2{t.Position().x, t.Position().y} + Mul({t.Scale().x, t.Scale().y}, points[i]);
         const Object* up = s.object->Parent();
         if (!up) return;
         if (nextCanvas)
@@ -277,8 +276,8 @@ std::optional<Vec2> LayoutRect::ScreenToLocal(const Object& o, Vec2 screen) {
     Vec2 p = canvas ? canvas->ScreenToLocal(screen) : screen;
     for (size_t i = depth; i-- > 0;) {
         const Transform& t = (i < kInline ? inlineChain[i] : heapChain[i - kInline])->transform;
-        if (t.scale.x == 0 || t.scale.y == 0) return std::nullopt;
-        p = {(p.x - t.position.x) / t.scale.x, (p.y - t.position.y) / t.scale.y};
+        if (t.Scale().x == 0 || t.Scale().y == 0) return std::nullopt;
+        p = {(p.x - t.Position().x) / t.Scale().x, (p.y - t.Position().y) / t.Scale().y};
     }
     return p;
 }
@@ -290,7 +289,7 @@ Vec2 LayoutRect::ScreenScale(const Object& o) {
             float f = cv->GetScaleFactor();
             return {s.x * f, s.y * f};
         }
-        s = Mul(s, {c->transform.scale.x, c->transform.scale.y});
+        s = Mul(s, {c->transform.Scale().x, c->transform.Scale().y});
     }
     return s;
 }

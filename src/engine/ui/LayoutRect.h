@@ -33,7 +33,7 @@ struct LayoutChanges {
 //
 // The x and y of the object's local position always show where the pivot is:
 // code may move an element either way, by `SetAnchorOffset` or by writing
-// `transform.position`, and the rectangle follows the last one written.
+// `transform.Position()`, and the rectangle follows the last one written.
 // When the parent's rectangle changes, the anchored position is kept and the
 // local position follows. A "position" given in content for the object is
 // replaced by the layout's (its z is kept). The parent is the nearest object above with a
@@ -95,7 +95,7 @@ public:
     // Whether Sync may change anything while the hierarchy is as it was at the
     // last Sync: never synced, moved by code, marked by a change above, or laid
     // out for another screen size.
-    bool NeedsSync(uint64_t screenKey) const { return NeedsSync(GetObject().transform.position, screenKey); }
+    bool NeedsSync(uint64_t screenKey) const { return NeedsSync(GetObject().transform.Position(), screenKey); }
     // The same, given the object's local position (read ahead by the caller).
     // Bits are compared: a -0 written over a 0 is a move like any other.
     bool NeedsSync(const Vec3& local, uint64_t screenKey) const {
@@ -120,7 +120,7 @@ private:
         return linksAt_ == w.Lists().Version() && SettledFor(ScreenKey(w));
     }
     // The same, the links known to be up to date.
-    bool SettledFor(uint64_t screenKey) const { return !NeedsSync(GetObject().transform.position, screenKey); }
+    bool SettledFor(uint64_t screenKey) const { return !NeedsSync(GetObject().transform.Position(), screenKey); }
 
     // One object on the way from an element up to its root canvas: its root
     // canvas when it holds one, else its rectangle (when it has one). Elements

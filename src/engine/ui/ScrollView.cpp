@@ -87,7 +87,7 @@ bool ScrollView::UpdateBounds() {
 
     Rect r = c->GetRect();  // also brings its local position up to date
     const Transform& t = c->GetObject().transform;
-    Vec2 local{t.position.x, t.position.y}, scale{t.scale.x, t.scale.y};
+    Vec2 local{t.Position().x, t.Position().y}, scale{t.Scale().x, t.Scale().y};
     Vec2 p1 = local + Vec2{scale.x * r.x, scale.y * r.y};
     Vec2 p2 = local + Vec2{scale.x * (r.x + r.width), scale.y * (r.y + r.height)};
     contentBounds_ = {{std::min(p1.x, p2.x), std::min(p1.y, p2.y)}, {std::max(p1.x, p2.x), std::max(p1.y, p2.y)}};

@@ -147,7 +147,7 @@ void PlayerJumpAnimation::MoveToSavedPosition() {
     if (!p) return;
     // The art faces left at a positive scale: what lies on the other side of
     // where the ant looks is behind it.
-    const float s = p->SpriteObject().transform.scale.x >= 0 ? 1.f : -1.f;
+    const float s = p->SpriteObject().transform.Scale().x >= 0 ? 1.f : -1.f;
     const float x = p->Position().x;
     if (s < 0 && x > targetPosition.x) return;
     if (s > 0 && x < targetPosition.x) return;

@@ -98,7 +98,7 @@ void AntBubble::OnCreate() {
 void AntBubble::OnFrame() {
     engine::Object* from = antTransform.Get();
     engine::SpriteRenderer* parent = bubbleParent.Get();
-    if (from && parent) parent->GetObject().transform.rotation = from->transform.rotation;
+    if (from && parent) parent->GetObject().transform.SetRotation(from->transform.Rotation());
 }
 
 engine::Routine AntBubble::Timer() {

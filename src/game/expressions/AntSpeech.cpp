@@ -34,7 +34,7 @@ void AntSpeech::OnCreate() {
 void AntSpeech::OnFrame() {
     engine::Object* from = antTransform.Get();
     engine::Object* parent = speechParent.Get();
-    if (from && parent) parent->transform.rotation = from->transform.rotation;
+    if (from && parent) parent->transform.SetRotation(from->transform.Rotation());
 }
 
 void AntSpeech::StopSpeech() {
@@ -78,7 +78,7 @@ engine::Routine AntSpeech::ShowSpeechCoroutine(int index) {
     engine::SpriteRenderer* picture = speechContent.Get();
     picture->sprite = allSpeeches[static_cast<size_t>(index)];
     // An authored animation on the picture grows it from nothing.
-    picture->GetObject().transform.scale = engine::Vec3{0, 0, 0};
+    picture->GetObject().transform.SetScale(engine::Vec3{0, 0, 0});
     picture->GetObject().SetLive(true);
     Play(startAudioClip);
     co_await engine::Seconds(ShowTime);

@@ -27,7 +27,7 @@ void SetLiveOf(const engine::Ref<T>& c, bool on) {
 }
 
 void SetScale(const engine::Ref<engine::Object>& o, float s) {
-    if (engine::Object* p = o.Get()) p->transform.scale = {s, s, s};
+    if (engine::Object* p = o.Get()) p->transform.SetScale({s, s, s});
 }
 
 void SetPicture(const engine::Ref<engine::Image>& image, const engine::Sprite* sprite) {
@@ -237,19 +237,19 @@ void GoalItemView::InitCompletedGoal(int goalIndex, bool isFinalGoal, bool prepa
     if (engine::Image* lock = lockedDataImage.Get()) lock->FadeAlphaTo(1, 0, true);
     if (engine::Image* lock = lockedFinalDataImage.Get()) lock->FadeAlphaTo(1, 0, true);
 
-    GetObject().transform.position = {0, 0, 0};
+    GetObject().transform.SetPosition({0, 0, 0});
     if (auto* rt = Find<engine::LayoutRect>()) rt->Sync();
-    GetObject().transform.scale = {0, 0, 0};
+    GetObject().transform.SetScale({0, 0, 0});
 }
 
 engine::Routine GoalItemView::ScaleTo(engine::Ref<engine::Object> target, engine::Ref<engine::Object> twin, float to,
                                       float duration) {
     engine::Object* first = target.Get();
     if (!first) co_return;
-    const engine::Vec3 from = first->transform.scale;
+    const engine::Vec3 from = first->transform.Scale();
     std::function<void(engine::Vec3)> set = [target, twin](engine::Vec3 v) {
-        if (engine::Object* o = target.Get()) o->transform.scale = v;
-        if (engine::Object* o = twin.Get()) o->transform.scale = v;
+        if (engine::Object* o = target.Get()) o->transform.SetScale(v);
+        if (engine::Object* o = twin.Get()) o->transform.SetScale(v);
     };
     engine::Routine lerp = Utils::Lerp(GetWorld(), from, {to, to, to}, duration, std::move(set), nullptr);
     co_await lerp;
@@ -257,11 +257,11 @@ engine::Routine GoalItemView::ScaleTo(engine::Ref<engine::Object> target, engine
 
 engine::Routine GoalItemView::MoveTo(engine::Vec3 to, float duration) {
     engine::Ref<engine::Object> self(&GetObject());
-    const engine::Vec3 from = GetObject().transform.position;
+    const engine::Vec3 from = GetObject().transform.Position();
     std::function<void(engine::Vec3)> set = [self](engine::Vec3 v) {
         engine::Object* o = self.Get();
         if (!o) return;
-        o->transform.position = v;
+        o->transform.SetPosition(v);
         if (auto* rt = o->Find<engine::LayoutRect>()) rt->Sync();
     };
     engine::Routine lerp = Utils::Lerp(GetWorld(), from, to, duration, std::move(set), nullptr);

@@ -40,7 +40,7 @@ engine::Vec2 LerpVec(engine::Vec2 a, engine::Vec2 b, float t) {
 
 void SetLocalXY(engine::LayoutRect& rt, engine::Vec2 p) {
     engine::Transform& t = rt.GetObject().transform;
-    t.position = {p.x, p.y, 0};
+    t.SetPosition({p.x, p.y, 0});
     rt.Sync();
 }
 
@@ -227,7 +227,7 @@ std::optional<engine::Vec2> GoalsPanel::ScrollTarget(int goalIndex) {
     engine::LayoutRect* viewport = s->GetViewport();
     engine::LayoutRect* strip = s->GetContent();
     if (!viewport || !strip) return std::nullopt;
-    const float x = -(viewport->GetObject().transform.position.x + item->GetObject().transform.position.x);
+    const float x = -(viewport->GetObject().transform.Position().x + item->GetObject().transform.Position().x);
     // The lower bound is tested first: a strip narrower than 1920 gives 1920 or its width.
     return engine::Vec2{engine::Clamp(x, 1920.f, strip->GetSize().x), 0};
 }
@@ -237,7 +237,7 @@ void GoalsPanel::OnItemProcessingShowing(int goalIndex) {
     engine::LayoutRect* strip = s ? s->GetContent() : nullptr;
     const std::optional<engine::Vec2> target = ScrollTarget(goalIndex);
     if (!strip || !target) return;
-    const engine::Vec3 now = strip->GetObject().transform.position;
+    const engine::Vec3 now = strip->GetObject().transform.Position();
     SetLocalXY(*strip, LerpVec(now.XY(), *target, LerpSpeedScale * FrameTime(GetWorld())));
 }
 
@@ -273,8 +273,8 @@ engine::Routine GoalsPanel::ShowRoutine(bool isUserAction) {
         for (;;) {
             engine::ScrollView* s = scrollRect.Get();
             engine::LayoutRect* strip = s ? s->GetContent() : nullptr;
-            if (!strip || strip->GetObject().transform.position.x >= to.x - 0.03f) break;
-            const engine::Vec3 now = strip->GetObject().transform.position;
+            if (!strip || strip->GetObject().transform.Position().x >= to.x - 0.03f) break;
+            const engine::Vec3 now = strip->GetObject().transform.Position();
             const engine::Vec2 next = LerpVec(now.XY(), to, LerpSpeedScale * FrameTime(world));
             // At a high frame rate the last steps are below a float's reach at
             // these distances: a step that moves nothing arrives.

@@ -203,7 +203,7 @@ void AntHintsManager::OnSceneChanged(engine::World& world, const std::string& sc
 void AntHintsManager::OnFrame() {
     engine::Object* from = antTransform.Get();
     engine::Object* parent = hintParent.Get();
-    if (from && parent) parent->transform.rotation = from->transform.rotation;
+    if (from && parent) parent->transform.SetRotation(from->transform.Rotation());
 
     engine::SpriteRenderer* display = hintContent.Get();
     if (!display || !display->GetObject().LiveInTree()) return;
@@ -292,7 +292,7 @@ void AntHintsManager::ShowDisplay(const engine::Sprite* picture, const engine::A
     if (!display) return;
     display->sprite = picture;
     // The display's animation grows it from nothing.
-    display->GetObject().transform.scale = engine::Vec3{0, 0, 0};
+    display->GetObject().transform.SetScale(engine::Vec3{0, 0, 0});
     if (engine::AnimationPlayer* anim = hintAnimator.Get()) anim->SetController(controller);
     display->GetObject().SetLive(true);
     Play(startAudioClip);

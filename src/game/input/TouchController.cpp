@@ -25,7 +25,7 @@ void TouchController::OnFrame() {
     at.z = 0;
     // A copy of what a marker is made of: its picture and its life time.
     engine::Object& marker = world.CreateObject(prefab->Name());
-    marker.transform.scale = prefab->transform.scale;
+    marker.transform.SetScale(prefab->transform.Scale());
     if (const auto* r = prefab->Find<engine::SpriteRenderer>()) {
         auto& copy = marker.Attach<engine::SpriteRenderer>();
         copy.sprite = r->sprite;

@@ -31,7 +31,7 @@ void HighlightInventoryItem::OnStart() { StartRoutine(FixHighlightLater()); }
 engine::Routine HighlightInventoryItem::FixHighlightLater() {
     co_await engine::Seconds(1.0f);
     // Pushes the object one step back so the hotspot's own highlight draws over it.
-    if (fixHotspotHighlight) GetObject().transform.scale.z += 1;
+    if (fixHotspotHighlight) GetObject().transform.SetScale(GetObject().transform.Scale() + engine::Vec3{0, 0, 1});
 }
 
 bool HighlightInventoryItem::ConditionMet() const {

@@ -35,7 +35,7 @@ void RawImageVideoScaler::OnFrame() {
     auto* frame = parent ? parent->Find<engine::LayoutRect>() : nullptr;
     auto* rect = image->Find<engine::LayoutRect>();
     if (!frame || !rect) return;
-    rect->SetSize(FitSize(image->GetTextureSize(), frame->GetSize(), image->GetObject().transform.rotation.z));
+    rect->SetSize(FitSize(image->GetTextureSize(), frame->GetSize(), image->GetObject().transform.Rotation().z));
 }
 
 }  // namespace game

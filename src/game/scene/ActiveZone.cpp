@@ -32,7 +32,7 @@ void ActiveZone::OnCreate() {
         }
 }
 
-void ActiveZone::OnStart() { cachedScale = GetObject().transform.scale; }
+void ActiveZone::OnStart() { cachedScale = GetObject().transform.Scale(); }
 
 float ActiveZone::Alpha() const {
     const engine::SpriteRenderer* r = spriteRenderer.Get();
@@ -59,7 +59,7 @@ void ActiveZone::OnFrame() {
 
 engine::Routine ActiveZone::Flash() {
     isProcessing = true;
-    GetObject().transform.scale = cachedScale;
+    GetObject().transform.SetScale(cachedScale);
     GetWorld().GetTrace().Add("active zone flashes " + GetObject().Name());
     co_await FadeTo(1, HalfFlash);
     co_await FadeTo(0, HalfFlash);
@@ -90,18 +90,18 @@ engine::Routine ActiveZone::ScaleAnimation() {
     if (cachedScale.x <= 0 || cachedScale.y <= 0) co_return;
     for (;;) {
         bool moved = false;
-        while (GetObject().transform.scale.x > 0.8f * cachedScale.x &&
-               GetObject().transform.scale.y > 0.8f * cachedScale.y) {
-            engine::Vec3& s = GetObject().transform.scale;
+        while (GetObject().transform.Scale().x > 0.8f * cachedScale.x &&
+               GetObject().transform.Scale().y > 0.8f * cachedScale.y) {
+            const engine::Vec3 s = GetObject().transform.Scale();
             const float d = 0.05f * static_cast<float>(GetWorld().GetTime().step);
-            s = {s.x - d, s.y - d, s.z - d};
+            GetObject().transform.SetScale({s.x - d, s.y - d, s.z - d});
             moved = true;
             co_await engine::NextFrame();
         }
-        while (GetObject().transform.scale.x < cachedScale.x && GetObject().transform.scale.y < cachedScale.y) {
-            engine::Vec3& g = GetObject().transform.scale;
+        while (GetObject().transform.Scale().x < cachedScale.x && GetObject().transform.Scale().y < cachedScale.y) {
+            const engine::Vec3 g = GetObject().transform.Scale();
             const float d = 0.05f * static_cast<float>(GetWorld().GetTime().step);
-            g = {g.x + d, g.y + d, g.z + d};
+            GetObject().transform.SetScale({g.x + d, g.y + d, g.z + d});
             moved = true;
             co_await engine::NextFrame();
         }

@@ -11,7 +11,7 @@ void AntHotspot::Describe(engine::TypeBuilder<AntHotspot>& d) {
 void AntHotspot::OnFrame() {
     const engine::Object* ant = antTransform.Get();
     engine::Object* spot = antHotspotTransform.Get();
-    if (ant && spot) spot->transform.rotation = ant->transform.rotation;
+    if (ant && spot) spot->transform.SetRotation(ant->transform.Rotation());
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@ void ButtonScale::Describe(engine::TypeBuilder<ButtonScale>& d) {
         .Handler("OnMouseExitScale", &ButtonScale::OnMouseExitScale);
 }
 
-void ButtonScale::OnMouseEnterScale() { GetObject().transform.scale = {scale, scale, scale}; }
-void ButtonScale::OnMouseExitScale() { GetObject().transform.scale = {1, 1, 1}; }
+void ButtonScale::OnMouseEnterScale() { GetObject().transform.SetScale({scale, scale, scale}); }
+void ButtonScale::OnMouseExitScale() { GetObject().transform.SetScale({1, 1, 1}); }
 
 }  // namespace game

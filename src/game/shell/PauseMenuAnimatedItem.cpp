@@ -16,7 +16,7 @@ void PauseMenuAnimatedItem::OnCreate() {
 
 void PauseMenuAnimatedItem::OnEnable() {
     if (auto* r = rect_.Get()) r->SetAnchorOffset(startAnchoredPosition);
-    GetObject().transform.scale = {2, 2, 2};
+    GetObject().transform.SetScale({2, 2, 2});
 }
 
 void PauseMenuAnimatedItem::OnFrame() {
@@ -27,8 +27,8 @@ void PauseMenuAnimatedItem::OnFrame() {
         r->SetAnchorOffset(p + (targetAnchoredPosition - p) * t);
     }
     const float s = engine::Clamp01(dt * 5);
-    engine::Vec3& scale = GetObject().transform.scale;
-    scale = scale + (engine::Vec3{1, 1, 1} - scale) * s;
+    const engine::Vec3 scale = GetObject().transform.Scale();
+    GetObject().transform.SetScale(scale + (engine::Vec3{1, 1, 1} - scale) * s);
 }
 
 }  // namespace game

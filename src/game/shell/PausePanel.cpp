@@ -334,7 +334,7 @@ void PausePanel::SetPausePanelState(bool isVisible, bool saveGame, bool showSave
     SetShown(aboutPanel, false);
     SetShown(gamepadSettingsPanel, false);
     if (auto* b = buttonsPanel.Get()) {
-        b->transform.scale = {1, 1, 1};
+        b->transform.SetScale({1, 1, 1});
         b->SetLive(true);
     }
     SetShown(newGamePanel, false);
@@ -380,20 +380,20 @@ void PausePanel::SwitchPage(engine::Object* goIn, engine::Object* goOut) {
 
 engine::Routine PausePanel::ShowSettingsPanel(engine::Ref<engine::Object> goIn, engine::Ref<engine::Object> goOut) {
     const engine::Vec3 step{PageStep, PageStep, PageStep};
-    if (auto* out = goOut.Get()) out->transform.scale = {1, 1, 1};
+    if (auto* out = goOut.Get()) out->transform.SetScale({1, 1, 1});
     // Single precision and no clamping, as the controls were tuned: ten
     // frames each way, the shrinking page ending a hair below 0.
-    while (goOut && goOut->transform.scale.x > 0) {
-        goOut->transform.scale = goOut->transform.scale - step;
+    while (goOut && goOut->transform.Scale().x > 0) {
+        goOut->transform.SetScale(goOut->transform.Scale() - step);
         co_await engine::NextFrame();
     }
     if (auto* out = goOut.Get()) out->SetLive(false);
     if (auto* in = goIn.Get()) {
-        in->transform.scale = {0, 0, 0};
+        in->transform.SetScale({0, 0, 0});
         in->SetLive(true);
     }
-    while (goIn && goIn->transform.scale.x < 1) {
-        goIn->transform.scale = goIn->transform.scale + step;
+    while (goIn && goIn->transform.Scale().x < 1) {
+        goIn->transform.SetScale(goIn->transform.Scale() + step);
         co_await engine::NextFrame();
     }
 }
@@ -500,7 +500,7 @@ void PausePanel::PlayOnClickSound(bool isAntSound, int soundIndex, bool forcePla
 
 void PausePanel::PlayOnEnterSound(const engine::AudioClip* clip) {
     // Not while the main buttons grow in or shrink away.
-    if (auto* b = buttonsPanel.Get(); b && b->transform.scale.x >= 1) Play(clip);
+    if (auto* b = buttonsPanel.Get(); b && b->transform.Scale().x >= 1) Play(clip);
 }
 
 // ---------------------------------------------------------------- helpers

@@ -38,13 +38,13 @@ struct View {
     }
     engine::Camera& Cam(const char* name, Vec3 at, float size) {
         engine::Object& o = w.CreateObject(name);
-        o.transform.position = at;
+        o.transform.SetPosition(at);
         auto& c = o.Attach<engine::Camera>();
         c.viewSize = size;
         return c;
     }
     Vec3 At() const { return main->GetObject().Position(); }
-    float Roll() const { return main->GetObject().transform.rotation.z; }
+    float Roll() const { return main->GetObject().transform.Rotation().z; }
 };
 
 }  // namespace
@@ -56,7 +56,7 @@ TEST(MainCamera, FollowsItsAttachedCameraAndItsSize) {
     EXPECT_EQ(v.own->viewSize, 6);
 
     v.a->viewSize = 3.5f;  // a pinch on the scene camera
-    v.a->GetObject().transform.rotation.z = 4;
+    v.a->GetObject().transform.SetRotation({v.a->GetObject().transform.Rotation().x, v.a->GetObject().transform.Rotation().y, 4});
     v.w.Step();
     EXPECT_EQ(v.own->viewSize, 3.5f);
     EXPECT_EQ(v.Roll(), 4);

@@ -55,12 +55,12 @@ struct Ant {
 
         root = &w.CreateObject("Ant");
         sprite = &w.CreateObject("Sprite", root);
-        sprite->transform.scale = {2, 2, 1};
+        sprite->transform.SetScale({2, 2, 1});
         sound = &w.CreateObject("Sound", root);
         anim = &sprite->Attach<engine::AnimationPlayer>();
         anim->SetController(&c);
         steps = &sound->Attach<engine::AudioSource>();
-        root->transform.position = {1, 9, 0};
+        root->transform.SetPosition({1, 9, 0});
         // Fields are set before the component wakes, as content does.
         root->SetLive(false);
         pc = &root->Attach<PlayerCharacter>();
@@ -131,7 +131,7 @@ TEST(PlayerCharacter, WalksItsPathAtTheSpeedOfItsGaitAndStopsExactlyOnTheTarget)
 
 TEST(PlayerCharacter, MoveDirectionIsExactWhenStraightAndFacingFollowsUnlessLocked) {
     Ant a;  // no walkable area: straight lines
-    a.root->transform.position = {0, 0, 0};
+    a.root->transform.SetPosition({0, 0, 0});
     a.pc->MoveTo({0, 5, 0}, false);
     a.w.Step();
     EXPECT_EQ(a.pc->GetMoveDirection(), (Vec2{0, 1}));
@@ -145,13 +145,13 @@ TEST(PlayerCharacter, MoveDirectionIsExactWhenStraightAndFacingFollowsUnlessLock
     EXPECT_NEAR(a.pc->GetMoveDirection().x, 0.6, 1e-6);
     EXPECT_NEAR(a.pc->GetMoveDirection().y, 0.8, 1e-6);
     EXPECT_EQ(a.pc->SpriteFacing(), Facing::Right);
-    EXPECT_EQ(a.sprite->transform.scale.x, -2);  // mirrored, size kept
+    EXPECT_EQ(a.sprite->transform.Scale().x, -2);  // mirrored, size kept
 
     a.pc->SetSpriteFacing(Facing::Left, true);
     a.pc->MoveTo(a.pc->Position() + Vec3{5, 0, 0}, false);
     a.w.Step();
     EXPECT_EQ(a.pc->SpriteFacing(), Facing::Left);
-    EXPECT_EQ(a.sprite->transform.scale.x, 2);
+    EXPECT_EQ(a.sprite->transform.Scale().x, 2);
 
     a.pc->SetSpriteFacing(Facing::Left, false);
     a.w.Step();
@@ -324,7 +324,7 @@ TEST(PlayerCharacter, ResetToDefaultPlayerBringsBackWhatTheSceneMade) {
     a.pc->SetRunSpeedScale(2.5f);
     a.pc->SetWalkSound(a.climbClip);
     a.pc->SetSpriteFacing(Facing::Right, true);
-    a.root->transform.rotation = {0, 0, 30};
+    a.root->transform.SetRotation({0, 0, 30});
     a.w.Step();
     Vec3 at = a.pc->Position();
 
@@ -340,8 +340,8 @@ TEST(PlayerCharacter, ResetToDefaultPlayerBringsBackWhatTheSceneMade) {
     EXPECT_EQ(a.pc->WalkSound(), a.stepClip);
     EXPECT_EQ(a.pc->SpriteFacing(), Facing::Left);
     EXPECT_FALSE(a.pc->IsSpriteFacingLocked());
-    EXPECT_EQ(a.sprite->transform.scale.x, 2);
-    EXPECT_EQ(a.root->transform.rotation, (Vec3{}));
+    EXPECT_EQ(a.sprite->transform.Scale().x, 2);
+    EXPECT_EQ(a.root->transform.Rotation(), (Vec3{}));
     EXPECT_EQ(a.pc->Position(), at);
     EXPECT_EQ(a.pc->SoundSource(), a.steps);  // references stay
 }

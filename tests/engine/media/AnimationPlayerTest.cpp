@@ -366,13 +366,13 @@ TEST_F(AnimationPlayerTest, CurvesDriveTheObjectAndItsChildren) {
         {"path": "Picture", "property": "alpha", "keys": [{"time": 0.25, "value": 0}, {"time": 0.5, "value": 1}]},
         {"path": "Picture", "property": "active", "keys": [{"time": 0, "value": true}, {"time": 0.4, "value": false}]},
         {"path": "Nobody", "property": "position", "keys": [{"time": 0, "value": [1, 1]}]}]}]})"));
-    EXPECT_EQ(ant.transform.scale, (Vec3{0, 0, 1}));  // posed at once
+    EXPECT_EQ(ant.transform.Scale(), (Vec3{0, 0, 1}));  // posed at once
     Steps(w, 6);  // 0.1 s
-    EXPECT_NEAR(ant.transform.scale.x, 0.4, 1e-5);
-    EXPECT_NEAR(ant.transform.scale.y, 0.8, 1e-5);
+    EXPECT_NEAR(ant.transform.Scale().x, 0.4, 1e-5);
+    EXPECT_NEAR(ant.transform.Scale().y, 0.8, 1e-5);
     EXPECT_EQ(picture.Find<SpriteRenderer>()->color.a, 0);  // held before its first key
     Steps(w, 18);  // 0.4 s
-    EXPECT_EQ(ant.transform.scale, (Vec3{1, 2, 1}));  // held after its last key
+    EXPECT_EQ(ant.transform.Scale(), (Vec3{1, 2, 1}));  // held after its last key
     EXPECT_NEAR(picture.Find<SpriteRenderer>()->color.a, 0.6, 1e-5);
     EXPECT_FALSE(picture.LiveSelf());
     EXPECT_TRUE(Logged(w, "AnimationPlayer on Ant: no child \"Nobody\" to animate"));

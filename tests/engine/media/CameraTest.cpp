@@ -16,7 +16,7 @@ void ExpectNear(Vec3 a, Vec3 b, const std::string& what) {
 TEST(CameraTest, ScreenAndWorldPointsMapBothWays) {
     World w;  // 1920 x 1080
     Object& o = w.CreateObject("Main Camera");
-    o.transform.position = {2, 1, -10};
+    o.transform.SetPosition({2, 1, -10});
     auto& cam = o.Attach<Camera>();
     cam.viewSize = 6;
     const float halfW = 6 * 1920.f / 1080.f;
@@ -38,7 +38,7 @@ TEST(CameraTest, ScreenAndWorldPointsMapBothWays) {
     ExpectNear(cam.ScreenToWorld(Vec2{960, 540}), {2, 1, -10}, "a 2D point is at the camera's depth");
 
     // A camera turned by 90 degrees (a shake) turns the view with it.
-    o.transform.rotation = {0, 0, 90};
+    o.transform.SetRotation({0, 0, 90});
     ExpectNear(cam.ScreenToWorld(Vec3{1920, 540, 0}), {2, 1 + halfW, -10}, "turned");
     ExpectNear(cam.WorldToScreen({2, 1 + halfW, -10}), {1920, 540, 0}, "turned back");
 

@@ -24,7 +24,7 @@ struct DrawListWorld : uitest::UiWorld {
     }
     Camera& MainCamera(Vec3 at, float viewSize) {
         Object& o = w.CreateObject("Main Camera");
-        o.transform.position = at;
+        o.transform.SetPosition(at);
         auto& c = o.Attach<Camera>();
         c.viewSize = viewSize;
         return c;
@@ -32,7 +32,7 @@ struct DrawListWorld : uitest::UiWorld {
     SpriteRenderer& SpriteAt(const std::string& name, const Sprite& s, Vec3 at, int order,
                              const std::string& layer = "Default") {
         Object& o = w.CreateObject(name);
-        o.transform.position = at;
+        o.transform.SetPosition(at);
         auto& r = o.Attach<SpriteRenderer>();
         r.sprite = &s;
         r.drawOrder = order;
@@ -66,13 +66,13 @@ TEST_F(DrawListWorld, SpritesGoThroughTheCameraInLayerThenOrder) {
     EXPECT_EQ(list.items[2].name, "leaf_0");
     EXPECT_EQ(list.items[2].kind, DrawKind::Sprite);
     // The camera moves: everything shifts the other way.
-    cam.GetObject().transform.position = {1, 0, -10};
+    cam.GetObject().transform.SetPosition({1, 0, -10});
     ExpectRect(BuildDrawList(w).items[2].rect, {760, 490, 200, 100});
 }
 
 TEST_F(DrawListWorld, WithoutACameraTheWorldIsInScreenPixels) {
     auto& leaf = SpriteAt("leaf", AddSprite("leaf_0", {128, 64}), {300, 200, 0}, 0);
-    leaf.GetObject().transform.scale = {0.5f, 0.5f, 1};
+    leaf.GetObject().transform.SetScale({0.5f, 0.5f, 1});
     DrawList list = BuildDrawList(w);
     EXPECT_FALSE(list.hasCamera);
     ASSERT_EQ(list.items.size(), 1u);
@@ -152,11 +152,11 @@ namespace {
 TEST_F(DrawListWorld, ATurnedSpriteCarriesItsWorldTurnAboutItsPivot) {
     const Sprite& stick = AddSprite("stick_0", {100, 20});
     Object& arm = w.CreateObject("arm");
-    arm.transform.position = {200, 100, 0};
-    arm.transform.rotation.z = 30;
+    arm.transform.SetPosition({200, 100, 0});
+    arm.transform.SetRotation({arm.transform.Rotation().x, arm.transform.Rotation().y, 30});
     Object& hand = w.CreateObject("hand", &arm);
-    hand.transform.position = {50, 0, 0};
-    hand.transform.rotation.z = 60;
+    hand.transform.SetPosition({50, 0, 0});
+    hand.transform.SetRotation({hand.transform.Rotation().x, hand.transform.Rotation().y, 60});
     hand.Attach<SpriteRenderer>().sprite = &stick;
     DrawList list = BuildDrawList(w);
     ASSERT_EQ(list.items.size(), 1u);
@@ -170,10 +170,10 @@ TEST_F(DrawListWorld, ATurnedSpriteCarriesItsWorldTurnAboutItsPivot) {
     EXPECT_FLOAT_EQ(item.pivot.x, 0.5f);
     // A camera turned the same way leaves it upright on screen, at its exact size.
     auto& cam = MainCamera({0, 0, -10}, 5.4f);
-    cam.GetObject().transform.rotation.z = 90;
+    cam.GetObject().transform.SetRotation({cam.GetObject().transform.Rotation().x, cam.GetObject().transform.Rotation().y, 90});
     const Sprite& big = AddSprite("big_0", {200, 100});
     Object& o = w.CreateObject("big");
-    o.transform.rotation.z = 90;
+    o.transform.SetRotation({o.transform.Rotation().x, o.transform.Rotation().y, 90});
     o.Attach<SpriteRenderer>().sprite = &big;
     DrawList seen = BuildDrawList(w);
     const DrawItem* b = nullptr;
@@ -190,7 +190,7 @@ TEST_F(DrawListWorld, ATurnedPanelTurnsTheElementsInsideItAboutItsPivot) {
     panel.Attach<Image>();
     Object& dot = BoxObject("dot", &panel, {180, 0}, {20, 20});  // its bottom right corner
     dot.Attach<Image>();
-    panel.transform.rotation.z = 90;  // about the panel's bottom left
+    panel.transform.SetRotation({panel.transform.Rotation().x, panel.transform.Rotation().y, 90});  // about the panel's bottom left
     w.Step();
     DrawList list = BuildDrawList(w);
     ASSERT_EQ(list.items.size(), 2u);

@@ -46,7 +46,7 @@ TEST_P(RectMaths, ScreenRectFollowsAnchorsPivotAndScales) {
     Object& parent = w.CreateObject("parent", canvasObj);
     auto& prt = parent.Attach<LayoutRect>();
     prt.SetSizeOffset(c.parentSize);
-    parent.transform.scale = {c.parentScale, c.parentScale, 1};
+    parent.transform.SetScale({c.parentScale, c.parentScale, 1});
     Object& child = w.CreateObject("child", &parent);
     auto& rt = child.Attach<LayoutRect>();
     rt.SetAnchorMin(c.anchorMin);
@@ -54,7 +54,7 @@ TEST_P(RectMaths, ScreenRectFollowsAnchorsPivotAndScales) {
     rt.SetPivot(c.pivot);
     rt.SetSizeOffset(c.sizeOffset);
     rt.SetAnchorOffset(c.anchorOffset);
-    child.transform.scale = {c.scale.x, c.scale.y, 1};
+    child.transform.SetScale({c.scale.x, c.scale.y, 1});
     ExpectRect(rt.GetScreenRect(), c.expected);
     // The tap point of the runner is the middle of that rectangle.
     Vec2 centre = ScreenCenterOf(child);
@@ -128,10 +128,10 @@ using UiRectSync = uitest::UiWorld;
 TEST_F(UiRectSync, LocalPositionWrittenByCodeBecomesTheAnchorOffset) {
     Object& o = w.CreateObject("o", canvasObj);
     auto& rt = o.Attach<LayoutRect>();
-    EXPECT_EQ(o.transform.position.x, 0);
+    EXPECT_EQ(o.transform.Position().x, 0);
     rt.SetAnchorOffset({40, 0});
-    EXPECT_EQ(o.transform.position.x, 40);
-    o.transform.position.x = 300;
+    EXPECT_EQ(o.transform.Position().x, 40);
+    o.transform.SetPosition({300, o.transform.Position().y, o.transform.Position().z});
     EXPECT_EQ(rt.GetAnchorOffset().x, 300);
     EXPECT_FLOAT_EQ(rt.GetScreenRect().x, 960 + 300 - 50);
 }
@@ -155,12 +155,12 @@ TEST_F(UiRectSync, ChildrenFollowAParentThatResizes) {
     frt.SetAnchorMin({0, 0});
     frt.SetAnchorMax({1, 1});
     frt.SetSizeOffset({0, 0});
-    EXPECT_FLOAT_EQ(badge.transform.position.x, 356);
+    EXPECT_FLOAT_EQ(badge.transform.Position().x, 356);
 
     crt.SetSizeOffset({1000, 365});
     // Read straight from the transform: no query has run on the badge since.
-    EXPECT_FLOAT_EQ(badge.transform.position.x, 990);
-    EXPECT_FLOAT_EQ(fill.transform.position.x, 500);
+    EXPECT_FLOAT_EQ(badge.transform.Position().x, 990);
+    EXPECT_FLOAT_EQ(fill.transform.Position().x, 500);
     EXPECT_EQ(brt.GetAnchorOffset(), (Vec2{-10, -10}));
     EXPECT_FLOAT_EQ(frt.GetSize().x, 1000);
     EXPECT_FLOAT_EQ(brt.GetScreenRect().x, 960 + 1000 - 10 - 50);
@@ -240,8 +240,8 @@ TEST(UiRectDependencies, ARectangleFollowsWhatItHangsOnAtOnce) {
         EXPECT_FLOAT_EQ(rt.GetSize().y, c.size.y);
         ExpectRect(rt.GetScreenRect(), c.screen);
         // Its pivot stays in the middle of what it fills.
-        EXPECT_FLOAT_EQ(element.transform.position.x, 0);
-        EXPECT_FLOAT_EQ(element.transform.position.y, 0);
+        EXPECT_FLOAT_EQ(element.transform.Position().x, 0);
+        EXPECT_FLOAT_EQ(element.transform.Position().y, 0);
     }
 }
 
@@ -269,12 +269,12 @@ TEST(UiRectDependencies, CodeMovesAreTakenAtTheEndOfTheFrame) {
         brt.SetAnchorMax({1, .5f});
         brt.SetAnchorOffset({-20, 0});
         u.w.Step();
-        EXPECT_FLOAT_EQ(badge.transform.position.x, 180);
+        EXPECT_FLOAT_EQ(badge.transform.Position().x, 180);
         badge.SetLive(c.active);
-        badge.transform.position.x = 200;
+        badge.transform.SetPosition({200, badge.transform.Position().y, badge.transform.Position().z});
         if (c.frameBetween) u.w.Step();
         prt.SetSizeOffset({620, 200});  // the right edge moves 110 out
-        EXPECT_FLOAT_EQ(badge.transform.position.x, c.xAfterResize);
+        EXPECT_FLOAT_EQ(badge.transform.Position().x, c.xAfterResize);
         EXPECT_FLOAT_EQ(brt.GetAnchorOffset().x, c.xAfterResize - 310);
     }
 }
@@ -293,11 +293,11 @@ TEST(UiRectDependencies, AMoveBackToAnEarlierPlaceIsStillAMove) {
     brt.SetAnchorOffset({-20, 0});
     u.w.Step();
     brt.SetAnchorOffset({0, 0});
-    EXPECT_FLOAT_EQ(badge.transform.position.x, 200);
-    badge.transform.position.x = 180;
+    EXPECT_FLOAT_EQ(badge.transform.Position().x, 200);
+    badge.transform.SetPosition({180, badge.transform.Position().y, badge.transform.Position().z});
     u.w.Step();
     prt.SetSizeOffset({620, 200});
-    EXPECT_FLOAT_EQ(badge.transform.position.x, 290);
+    EXPECT_FLOAT_EQ(badge.transform.Position().x, 290);
     EXPECT_FLOAT_EQ(brt.GetAnchorOffset().x, -20);
 }
 

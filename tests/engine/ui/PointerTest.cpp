@@ -83,7 +83,7 @@ TEST_F(PointerHitTest, WhatTakesPointerHits) {
          },
          false},
         {"inside a mask", [](auto&, Object& g, Image&) { g.Attach<ClipMask>(); }, true},
-        {"scaled to nothing", [](auto&, Object&, Image& p) { p.GetObject().transform.scale = {0, 0, 1}; }, false},
+        {"scaled to nothing", [](auto&, Object&, Image& p) { p.GetObject().transform.SetScale({0, 0, 1}); }, false},
         {"outside any canvas", [](auto&, Object& g, Image&) { g.SetParent(nullptr); }, false},
     };
     // Arranged before any test, and after one: what the hit test kept of the

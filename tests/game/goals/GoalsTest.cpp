@@ -140,7 +140,7 @@ TEST(GoalCards, TapsExpandOneCardAndCollapseTheOthers) {
     EXPECT_TRUE(Card(p, 10).IsOpened());
     EXPECT_FALSE(Card(p, 3).IsOpened());
     // The strip followed the expanding card into view.
-    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.position.x, 1920, 3);
+    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.Position().x, 1920, 3);
     EXPECT_EQ(Width(Card(p, 3)), GoalItemView::closedSize.x);
 
     // A locked card announces itself, so the others collapse, but stays shut.
@@ -214,7 +214,7 @@ TEST(GoalsList, ScrollTargetIsClampedBetween1920AndTheStripWidth) {
         p.Show(true);
         g.Run(6);
         ASSERT_TRUE(p.IsOpened());
-        EXPECT_NEAR(strip->GetObject().transform.position.x, c.expected, 0.05f);
+        EXPECT_NEAR(strip->GetObject().transform.Position().x, c.expected, 0.05f);
     }
 }
 
@@ -243,7 +243,7 @@ TEST(GoalsList, OpeningAndClosing) {
     EXPECT_EQ(p.scrollRect.Get()->GetScrollLimit(), engine::ScrollLimit::Spring);
     // The current goal is locked: no card expands, but the strip still came to it.
     EXPECT_FALSE(Card(p, 3).IsOpened());
-    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.position.x, 3300, 0.05f);
+    EXPECT_NEAR(p.scrollRect.Get()->GetContent()->GetObject().transform.Position().x, 3300, 0.05f);
 
     // Opening again while open is ignored.
     p.Show(true);
@@ -406,7 +406,7 @@ TEST(GoalCompletion, TheOverlayCardIsDressedForTheGoal) {
     EXPECT_EQ(card.itemViewDataImage.Get()->GetSprite(), p.itemSprites[7]);
     EXPECT_FALSE(OnOf(card.lockedDataImage));
     EXPECT_FALSE(On(card.stateParent));
-    EXPECT_EQ(card.GetObject().transform.scale, (engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(card.GetObject().transform.Scale(), (engine::Vec3{0, 0, 0}));
 
     // The final goal before it is known: the final look, no picture, locked.
     card.InitCompletedGoal(10, true, true);
@@ -443,7 +443,7 @@ TEST(GoalStart, SetsTheActiveFlagAndLeavesTheCurrentGoal) {
     EXPECT_EQ(overlay.lockedFinalDataImage.Get()->GetFadeAlpha(), 0);
     EXPECT_TRUE(On(overlay.lockedStateView));
     EXPECT_FALSE(On(overlay.readyStateView));
-    EXPECT_EQ(overlay.lockedStateView.Get()->transform.scale, (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(overlay.lockedStateView.Get()->transform.Scale(), (engine::Vec3{1, 1, 1}));
     // Goals switched off meanwhile: "busy" is held down, but the button still
     // comes back at the end, until the next look at the scene says otherwise.
     g.Fw().SetGlobal(41, false);
@@ -470,7 +470,7 @@ TEST(GoalCompletion, AFailedGoalPopsTheFailBadge) {
     EXPECT_TRUE(On(overlay.finalItemView));
     EXPECT_TRUE(On(overlay.failStateView));
     EXPECT_FALSE(On(overlay.doneStateView));
-    EXPECT_EQ(overlay.failStateView.Get()->transform.scale, (engine::Vec3{1, 1, 1}));
+    EXPECT_EQ(overlay.failStateView.Get()->transform.Scale(), (engine::Vec3{1, 1, 1}));
 }
 
 // What the other subsystems hear of a presentation: its begin while the

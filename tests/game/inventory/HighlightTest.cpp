@@ -164,11 +164,11 @@ TEST(HotspotHighlight, RunsAfterTheCraftingHighlighterAndFixesItsDepthAfterASeco
     ASSERT_TRUE(hotspot && crafting);
     EXPECT_GT(hotspot->executionOrder, crafting->executionOrder);
     engine::Object& crack = g.Obj("CrackSpot");
-    const float z = crack.transform.scale.z;
+    const float z = crack.transform.Scale().z;
     g.Run(0.9);
-    EXPECT_EQ(crack.transform.scale.z, z);
+    EXPECT_EQ(crack.transform.Scale().z, z);
     g.Run(0.2);
-    EXPECT_EQ(crack.transform.scale.z, z + 1);  // one of its two highlights asks for it
+    EXPECT_EQ(crack.transform.Scale().z, z + 1);  // one of its two highlights asks for it
 }
 
 }  // namespace

@@ -121,13 +121,13 @@ TEST(AntHotspot, TurnsWithTheAnt) {
     auto& keep = spot.Attach<game::AntHotspot>();
     keep.antTransform = &ant;
     keep.antHotspotTransform = &spot;
-    ant.transform.rotation = {0, 0, 35};
+    ant.transform.SetRotation({0, 0, 35});
     g.Step();
-    EXPECT_FLOAT_EQ(spot.transform.rotation.z, 35);
+    EXPECT_FLOAT_EQ(spot.transform.Rotation().z, 35);
     keep.antTransform = nullptr;  // the ant gone: the hotspot stays as it was
-    ant.transform.rotation = {0, 0, 0};
+    ant.transform.SetRotation({0, 0, 0});
     g.Step();
-    EXPECT_FLOAT_EQ(spot.transform.rotation.z, 35);
+    EXPECT_FLOAT_EQ(spot.transform.Rotation().z, 35);
 }
 
 // ------------------------------------------------------------ the flea
@@ -218,36 +218,36 @@ TEST(ActiveZone, PulsesAndAZoneWithoutSizeDoesNot) {
     g.Step();
     o.CallHandler("ScaleAnimation");
     g.Run(2);
-    EXPECT_LT(o.transform.scale.x, 1.f);
-    EXPECT_GT(o.transform.scale.x, 0.85f);
-    EXPECT_FLOAT_EQ(o.transform.scale.x, o.transform.scale.y);
+    EXPECT_LT(o.transform.Scale().x, 1.f);
+    EXPECT_GT(o.transform.Scale().x, 0.85f);
+    EXPECT_FLOAT_EQ(o.transform.Scale().x, o.transform.Scale().y);
     g.Run(4);  // past 0.8: it grows again
-    EXPECT_GE(o.transform.scale.x, 0.8f - 0.05f / 60);
+    EXPECT_GE(o.transform.Scale().x, 0.8f - 0.05f / 60);
     g.Run(4);
-    EXPECT_GT(o.transform.scale.x, 0.9f);
+    EXPECT_GT(o.transform.Scale().x, 0.9f);
     // No frame of rest at either turn: grown back, it shrinks in the same frame.
     for (int frame = 0; frame < 600; ++frame) {
-        const float before = o.transform.scale.x;
+        const float before = o.transform.Scale().x;
         g.Step();
-        ASSERT_NE(o.transform.scale.x, before) << "frame " << frame;
+        ASSERT_NE(o.transform.Scale().x, before) << "frame " << frame;
     }
     // Pushed out of both ranges (one axis above its start, one far below),
     // it takes no step and waits instead of spinning, then carries on.
-    o.transform.scale = {1.5f, 0.5f, 1};
+    o.transform.SetScale({1.5f, 0.5f, 1});
     g.Run(1);
-    EXPECT_FLOAT_EQ(o.transform.scale.x, 1.5f);
-    o.transform.scale = {0.9f, 0.9f, 1};
+    EXPECT_FLOAT_EQ(o.transform.Scale().x, 1.5f);
+    o.transform.SetScale({0.9f, 0.9f, 1});
     g.Step(2);
-    EXPECT_NE(o.transform.scale.x, 0.9f);
+    EXPECT_NE(o.transform.Scale().x, 0.9f);
 
     engine::Object& flat = g.world->CreateObject("flat");
-    flat.transform.scale = {0, 1, 1};
+    flat.transform.SetScale({0, 1, 1});
     flat.Attach<engine::SpriteRenderer>();
     flat.Attach<game::ActiveZone>();
     g.Step();
     flat.CallHandler("ScaleAnimation");
     g.Run(1);
-    EXPECT_FLOAT_EQ(flat.transform.scale.y, 1.f);
+    EXPECT_FLOAT_EQ(flat.transform.Scale().y, 1.f);
     EXPECT_EQ(zone.Alpha(), 0.f);
 }
 

@@ -334,10 +334,10 @@ TEST(PausePanelPages, AnAnimatedItemGlidesInEachTimeItIsShown) {
         SCOPED_TRACE(opening);
         g.Panel().SetPausePanelState(true, false, false);
         EXPECT_EQ(rect->GetAnchorOffset(), start);
-        EXPECT_EQ(logo.transform.scale, (engine::Vec3{2, 2, 2}));
+        EXPECT_EQ(logo.transform.Scale(), (engine::Vec3{2, 2, 2}));
         g.Run(3);
         EXPECT_NEAR(rect->GetAnchorOffset().y, 400, 0.5);
-        EXPECT_NEAR(logo.transform.scale.x, 1, 0.01);
+        EXPECT_NEAR(logo.transform.Scale().x, 1, 0.01);
         g.Panel().SetPausePanelState(false, true, true);
     }
 }
@@ -351,23 +351,23 @@ TEST(PausePanelPages, EachHalfOfASwitchTakesTenFrames) {
     engine::Object& settings = g.Obj("settingsPanel");
 
     g.Panel().settingsButton->clicked.Raise();
-    EXPECT_FLOAT_EQ(buttons.transform.scale.x, 0.9f) << "the first step is taken at once";
+    EXPECT_FLOAT_EQ(buttons.transform.Scale().x, 0.9f) << "the first step is taken at once";
     g.Step(9);
     EXPECT_TRUE(buttons.LiveSelf());
-    EXPECT_LT(buttons.transform.scale.x, 0.f);
-    EXPECT_GT(buttons.transform.scale.x, -1e-6f) << "ten steps of 0.1 end a hair below 0";
+    EXPECT_LT(buttons.transform.Scale().x, 0.f);
+    EXPECT_GT(buttons.transform.Scale().x, -1e-6f) << "ten steps of 0.1 end a hair below 0";
     EXPECT_FALSE(settings.LiveSelf());
 
     g.Step();
     EXPECT_FALSE(buttons.LiveSelf());
     EXPECT_TRUE(settings.LiveSelf());
-    EXPECT_FLOAT_EQ(settings.transform.scale.x, 0.1f);
+    EXPECT_FLOAT_EQ(settings.transform.Scale().x, 0.1f);
     g.Step(9);
-    EXPECT_GT(settings.transform.scale.x, 1.f);
-    EXPECT_LT(settings.transform.scale.x, 1.f + 1e-6f);
-    const float end = settings.transform.scale.x;
+    EXPECT_GT(settings.transform.Scale().x, 1.f);
+    EXPECT_LT(settings.transform.Scale().x, 1.f + 1e-6f);
+    const float end = settings.transform.Scale().x;
     g.Step(5);
-    EXPECT_EQ(settings.transform.scale.x, end) << "the switch is over";
+    EXPECT_EQ(settings.transform.Scale().x, end) << "the switch is over";
 }
 
 // ---------------------------------------------------------------- settings
