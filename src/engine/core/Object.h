@@ -21,6 +21,11 @@ class World;
 struct TransformChanges {
     uint64_t any = 0;      // every change of every transform
     uint64_t laidOut = 0;  // changes of transforms that a layout rectangle places
+    // Changes per group: one owner (a canvas) puts the transforms it looks
+    // after in a group of its own and reads only that count. The layout
+    // rectangles of a group's objects count their placements there too.
+    // Group 0 is no group.
+    std::vector<uint64_t> groups{0};
 };
 
 // An object's place in its parent's space. Every change is counted (a write of
@@ -41,13 +46,20 @@ public:
 private:
     friend class World;
     friend class Canvas;
+    friend class LayoutRect;
     void Write(Vec3& field, Vec3 v) {
         if (SameBits(field, v)) return;
         field = v;
         if (changes_) {
             ++changes_->any;
-            if (laidOut_) ++changes_->laidOut;
+            if (laidOut_) {
+                ++changes_->laidOut;
+                ++changes_->groups[group_];
+            }
         }
+    }
+    void CountInGroup() {
+        if (changes_) ++changes_->groups[group_];
     }
     // Bits, not values: a -0 written over a 0 is a change like any other.
     static bool SameBits(Vec3 a, Vec3 b) {
@@ -60,6 +72,7 @@ private:
     Vec3 rotation_;
     Vec3 scale_{1, 1, 1};
     TransformChanges* changes_ = nullptr;  // the world's
+    uint32_t group_ = 0;
     bool laidOut_ = false;                 // a layout rectangle places it
 };
 

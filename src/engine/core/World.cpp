@@ -83,6 +83,22 @@ const SceneDef* World::FindSceneDef(int buildIndex) const {
 
 // ---------------------------------------------------------------- objects
 
+uint32_t World::ClaimTransformGroup() {
+    if (!freeTransformGroups_.empty()) {
+        const uint32_t g = freeTransformGroups_.back();
+        freeTransformGroups_.pop_back();
+        return g;
+    }
+    transformChanges_.groups.push_back(0);
+    return static_cast<uint32_t>(transformChanges_.groups.size() - 1);
+}
+
+// Transforms that still name the group count into it harmlessly: a later
+// owner of the number sees a change that is none and looks once more.
+void World::ReleaseTransformGroup(uint32_t group) {
+    if (group != 0 && group < transformChanges_.groups.size()) freeTransformGroups_.push_back(group);
+}
+
 Object& World::NewObject(const std::string& name, Scene& scene, Object* parent) {
     auto o = std::unique_ptr<Object>(new Object());
     Object& ref = *o;

@@ -166,6 +166,10 @@ public:
     LiveLists& Lists() { return lists_; }
     // Counts of every transform change in this world (see Transform).
     const TransformChanges& TransformChangeCounts() const { return transformChanges_; }
+    // A group of transform changes of its own (see TransformChanges), and its
+    // return when its owner goes.
+    uint32_t ClaimTransformGroup();
+    void ReleaseTransformGroup(uint32_t group);
     Object* FindObject(const std::string& name, bool includeInactive = true) const;
     // Calls a by-name handler on the first object with that name.
     bool CallHandler(const std::string& objectName, const std::string& handler, const HandlerArg& arg = {});
@@ -246,6 +250,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     mutable LiveLists lists_{*this};  // put in order when read
     TransformChanges transformChanges_;
+    std::vector<uint32_t> freeTransformGroups_;
     std::vector<Component*> frameList_, lateList_, startQueue_, startWaiting_;
     bool frameListDirty_ = false;
     bool anyDestroyed_ = false;

@@ -18,6 +18,11 @@ void Canvas::Describe(TypeBuilder<Canvas>& d) {
 
 void Canvas::OnCreate() { Refresh(); }
 void Canvas::OnLateFrame() { Refresh(); }
+void Canvas::OnDestroy() {
+    GetWorld().ReleaseTransformGroup(group_);
+    group_ = 0;
+    grouped_ = false;
+}
 
 bool Canvas::IsRootCanvas() const {
     const uint64_t version = GetWorld().Lists().Version();
@@ -109,13 +114,15 @@ Vec2 Canvas::ScreenToLocal(Vec2 screen) const {
     return {(screen.x - static_cast<float>(s.width) / 2) / f, (screen.y - static_cast<float>(s.height) / 2) / f};
 }
 
-void Canvas::CollectBelow(Object& o) {
+bool Canvas::CollectBelow(Object& o) {
+    bool canvas = &o != &GetObject() && o.Find<Canvas>();
     if (auto* rt = o.Find<LayoutRect>()) {
         below_.push_back({&o.transform.Position(), rt, {}});
         // From now on a move of it by code is counted where the refresh looks.
         o.transform.laidOut_ = true;
     }
-    for (auto* ch : o.Children()) CollectBelow(*ch);
+    for (auto* ch : o.Children()) canvas = CollectBelow(*ch) || canvas;
+    return canvas;
 }
 
 void Canvas::Refresh() {
@@ -133,7 +140,12 @@ void Canvas::Refresh() {
     if (belowAt_ != version) {
         belowAt_ = version;
         below_.clear();
-        CollectBelow(GetObject());
+        const bool nested = CollectBelow(GetObject());
+        grouped_ = !nested && IsRootCanvas();
+        if (grouped_) {
+            if (group_ == 0) group_ = GetWorld().ClaimTransformGroup();
+            for (Below& b : below_) b.rect->GetObject().transform.group_ = group_;
+        }
         refreshAll_ = true;
     }
     const uint64_t key = LayoutRect::ScreenKey(GetWorld());
@@ -151,6 +163,7 @@ void Canvas::Refresh() {
         }
         settledAt_ = changes.count;
         movesSeen_ = moves.laidOut;
+        groupSeen_ = moves.groups[group_];
         return;
     }
     // Nothing above them changed: only what code moved, or what was never
@@ -158,7 +171,12 @@ void Canvas::Refresh() {
     // refresh, every one is where it was then; when no element's transform was
     // written either, there is nothing to look at.
     const bool settled = settledAt_ == changes.count;
-    if (settled && movesSeen_ == moves.laidOut) return;
+    if (grouped_ ? groupSeen_ == moves.groups[group_] : settled && movesSeen_ == moves.laidOut) {
+        // None of them was placed, marked or moved: they are where they were.
+        settledAt_ = changes.count;
+        movesSeen_ = moves.laidOut;
+        return;
+    }
     for (Below& b : below_) {
         if (settled && LayoutRect::SameBits({b.position->x, b.position->y}, b.placedAt)) continue;
         if (b.rect->NeedsSync(*b.position, key)) b.rect->Sync();
@@ -166,6 +184,7 @@ void Canvas::Refresh() {
     }
     settledAt_ = changes.count;
     movesSeen_ = moves.laidOut;
+    groupSeen_ = moves.groups[group_];
 }
 
 }  // namespace engine

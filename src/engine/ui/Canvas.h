@@ -36,6 +36,7 @@ public:
     static void Describe(TypeBuilder<Canvas>& d);
     void OnCreate() override;
     void OnLateFrame() override;
+    void OnDestroy() override;
 
     bool IsRootCanvas() const;
     Canvas* GetRootCanvas();
@@ -69,7 +70,8 @@ private:
     // A new size of the canvas: every rectangle that hangs on it is marked,
     // and the next refresh looks at all of them.
     void SizeRulesChanged();
-    void CollectBelow(Object& o);
+    // Lists the rectangles below `o`; true when another canvas is among them.
+    bool CollectBelow(Object& o);
 
     int drawOrder_ = 0;
     bool ownDrawOrder_ = false;
@@ -95,6 +97,11 @@ private:
     uint64_t belowAt_ = 0;
     uint64_t settledAt_ = ~uint64_t{0};
     uint64_t movesSeen_ = ~uint64_t{0};  // the world's laid-out transform changes, as of the last refresh
+    // A root canvas with no other canvas below keeps the transforms it lists
+    // in a group of changes of its own: a change elsewhere is not looked at.
+    uint32_t group_ = 0;
+    bool grouped_ = false;
+    uint64_t groupSeen_ = 0;
     uint64_t refreshedFor_ = 0;  // the screen key of the last refresh
     bool refreshAll_ = true;
 };

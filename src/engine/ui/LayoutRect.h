@@ -112,7 +112,10 @@ private:
     friend class Canvas;
     static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
     static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
-    void Changed() { ++GetWorld().Shared<LayoutChanges>().count; }
+    void Changed() {
+        ++GetWorld().Shared<LayoutChanges>().count;
+        GetObject().transform.CountInGroup();
+    }
     // Nothing Sync would change: placed from the layout as it stands, for this
     // hierarchy and screen, and not moved since.
     bool Settled() const {

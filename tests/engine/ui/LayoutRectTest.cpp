@@ -302,3 +302,36 @@ TEST(UiRectDependencies, AMoveBackToAnEarlierPlaceIsStillAMove) {
 }
 
 }  // namespace
+
+// Each canvas notices only the changes of what it lists: a move by code is
+// taken at the end of the frame (so a later resize of the parent carries the
+// element along) whichever canvas holds it, while another canvas is settled,
+// after it changed canvas, and with a canvas nested in another.
+TEST(UiRectDependencies, EveryCanvasTakesTheMovesOfItsOwnElements) {
+    enum class Setup { OtherCanvas, MovedToTheOther, Nested };
+    for (Setup setup : {Setup::OtherCanvas, Setup::MovedToTheOther, Setup::Nested}) {
+        SCOPED_TRACE(static_cast<int>(setup));
+        uitest::UiScene u;
+        Object& otherObj = u.w.CreateObject("other", setup == Setup::Nested ? u.canvasObj : nullptr);
+        otherObj.Attach<Canvas>();
+        u.BoxObject("still", nullptr, {10, 10}, {50, 50});
+        Object& panel = u.w.CreateObject("panel", setup == Setup::MovedToTheOther ? u.canvasObj : &otherObj);
+        auto& prt = panel.Attach<LayoutRect>();
+        prt.SetSizeOffset({400, 200});
+        Object& badge = u.w.CreateObject("badge", &panel);
+        auto& brt = badge.Attach<LayoutRect>();
+        brt.SetAnchorMin({1, .5f});
+        brt.SetAnchorMax({1, .5f});
+        brt.SetAnchorOffset({-20, 0});
+        for (int i = 0; i < 3; ++i) u.w.Step();
+        if (setup == Setup::MovedToTheOther) {
+            panel.SetParent(&otherObj);
+            for (int i = 0; i < 2; ++i) u.w.Step();
+        }
+        ASSERT_FLOAT_EQ(badge.transform.Position().x, 180);
+        badge.transform.SetPosition({200, badge.transform.Position().y, badge.transform.Position().z});
+        u.w.Step();
+        prt.SetSizeOffset({620, 200});  // the right edge moves 110 out
+        EXPECT_FLOAT_EQ(badge.transform.Position().x, 310);
+    }
+}
