@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case engine::JsonRead::TooDeep: {
             size_t opened = 0;
             for (char c : text) opened += c == '[' || c == '{';
-            FUZZ_CHECK(opened > static_cast<size_t>(engine::JsonReaderMaxDepth), "too deep at a shallow text: " + shown);
+            FUZZ_CHECK(opened > static_cast<size_t>(engine::JsonReaderMaxDepth),
+                       "too deep at a shallow text: " + shown);
             break;
         }
     }
