@@ -8,16 +8,22 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
+#include "adventure/Content.h"
 #include "adventure/Framework.h"
+#include "adventure/Register.h"
 #include "app/Game.h"
 #include "app/runner/Runner.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/World.h"
+#include "game/Register.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/prefs/PreferenceStore.h"
 
@@ -211,6 +217,49 @@ void BM_GameWorldCreation(benchmark::State& state) {
     for (auto _ : state) Game g;
 }
 BENCHMARK(BM_GameWorldCreation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The world's start alone: the content folder read and every scene checked,
+// in a world with the game's kinds registered (made outside the count).
+void BM_WorldContentLoad(benchmark::State& state) {
+    DataFolder data;
+    engine::WorldSettings s;
+    s.dataDir = data.Path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<engine::World>(s);
+        adventure::RegisterAdventure(*world);
+        game::RegisterGame(*world);
+        state.ResumeTiming();
+        world->LoadContent(kContent);
+        adventure::CheckContent(*world);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WorldContentLoad)->Unit(benchmark::kMicrosecond);
+
+// Every JSON text of the content, in memory, read by nlohmann's parser
+// (argument 0) and by ours (1).
+void BM_ContentJsonRead(benchmark::State& state) {
+    std::vector<std::string> texts;
+    size_t bytes = 0;
+    for (const char* sub : {"assets", "scenes"})
+        for (const auto& e : fs::directory_iterator(kContent / sub))
+            if (e.path().extension() == ".json") {
+                std::ifstream in(e.path(), std::ios::binary);
+                texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                bytes += texts.back().size();
+            }
+    const bool ours = state.range(0) != 0;
+    for (auto _ : state)
+        for (const auto& t : texts) {
+            nlohmann::json j = ours ? engine::ReadJson(t) : nlohmann::json::parse(t);
+            benchmark::DoNotOptimize(j);
+        }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+}
+BENCHMARK(BM_ContentJsonRead)->ArgName("ours")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 std::string ReadFile(const fs::path& f) {
     std::ifstream in(f);

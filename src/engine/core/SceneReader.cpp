@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
+#include "engine/core/JsonReader.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -100,6 +102,15 @@ std::string PlaceOfHugeNumber(const std::string& text) {
     return "a number is out of range";
 }
 
+// The member `key` of an object, or null when it has none or is no object:
+// one look-up where contains() and operator[] made three, and no key text built.
+const Json* Member(const Json& j, std::string_view key) {
+    if (!j.is_object()) return nullptr;
+    const auto& members = *j.get_ptr<const Json::object_t*>();
+    const auto it = members.find(key);
+    return it == members.end() ? nullptr : &it->second;
+}
+
 Json ParseFile(const fs::path& f) {
     std::error_code ec;
     if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
@@ -118,7 +129,7 @@ Json ParseFile(const fs::path& f) {
     text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) throw ContentError(f.string() + ": cannot be read");
     try {
-        return Json::parse(text);
+        return ReadJson(text);
     } catch (const Json::parse_error& e) {
         throw ContentError(f.string() + ": not valid JSON: " + e.what());
     } catch (const Json::exception& e) {
@@ -137,16 +148,17 @@ void SceneReader::ReadFolder(const fs::path& dir) {
         def.file = f.string();
         def.json = ParseFile(f);
         if (!def.json.is_object()) throw ContentError(def.file + ": a scene is an object");
-        if (!def.json.contains("name") || !def.json["name"].is_string())
-            throw ContentError(def.file + ": the scene needs a \"name\" text");
-        if (!def.json.contains("buildIndex") || !def.json["buildIndex"].is_number_integer())
+        const Json* name = Member(def.json, "name");
+        if (!name || !name->is_string()) throw ContentError(def.file + ": the scene needs a \"name\" text");
+        const Json* buildIndex = Member(def.json, "buildIndex");
+        if (!buildIndex || !buildIndex->is_number_integer())
             throw ContentError(def.file + ": the scene needs an integer \"buildIndex\"");
-        def.name = def.json["name"].get<std::string>();
+        def.name = name->get_ref<const std::string&>();
         FieldContext ctx;
         ctx.file = def.file;
         ctx.field = "buildIndex";
         // Range-checked: a wrapped number could make another scene the start-up one.
-        ReadField(def.buildIndex, def.json["buildIndex"], ctx);
+        ReadField(def.buildIndex, *buildIndex, ctx);
         AddScene(std::move(def));
     }
 }
@@ -172,9 +184,11 @@ void SceneReader::ReadManifest(const fs::path& f) {
         }
         for (size_t i = 0; i < it.value().size(); ++i) {
             const Json& e = it.value()[i];
-            ctx.objectPath = it.key() + "[" + std::to_string(i) + "]";
-            if (e.is_object() && e.contains("name") && e["name"].is_string())
-                ctx.objectPath = it.key() + "/" + e["name"].get<std::string>();
+            const Json* name = Member(e, "name");
+            if (name && name->is_string())
+                ctx.objectPath.assign(it.key()).append("/").append(name->get_ref<const std::string&>());
+            else
+                ctx.objectPath = it.key() + "[" + std::to_string(i) + "]";
             (*kind)(world_, e, ctx);
         }
     }
@@ -210,10 +224,10 @@ void SceneReader::Build(const SceneDef& def, Scene& scene) {
 }
 
 const Json& SceneReader::FindRoot(const SceneDef& def, const std::string& rootName) {
-    if (def.json.contains("objects") && def.json["objects"].is_array())
-        for (const Json& o : def.json["objects"])
-            if (o.is_object() && o.contains("name") && o["name"].is_string() &&
-                o["name"].get<std::string>() == rootName)
+    if (const Json* objects = Member(def.json, "objects"); objects && objects->is_array())
+        for (const Json& o : *objects)
+            if (const Json* name = Member(o, "name");
+                name && name->is_string() && name->get_ref<const std::string&>() == rootName)
                 return o;
     throw ContentError(def.file + ": no root object \"" + rootName + "\"");
 }
@@ -237,15 +251,15 @@ void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
     std::vector<Section> sections;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "name" || key == "buildIndex" || key == "objects") continue;
+        if (const std::string_view k = key; k == "name" || k == "buildIndex" || k == "objects") continue;
         const auto* sec = world_.kinds_.FindSceneSection(key);
         if (!sec) ctx.Fail("unknown scene section \"" + key + "\"");
         sections.push_back({&key, sec, &it.value()});
     }
     std::vector<Object*> created;
-    if (j.contains("objects")) {
-        if (!j["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-        for (auto& o : j["objects"]) ReadObject(o, scene, nullptr, ctx, created);
+    if (const Json* objects = Member(j, "objects")) {
+        if (!objects->is_array()) ctx.Fail("\"objects\" must be a list");
+        for (auto& o : *objects) ReadObject(o, scene, nullptr, ctx, created);
     }
     scope.ResolveReferences();
     for (auto& sec : sections) {
@@ -270,32 +284,34 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
         ctx.objectPath = parentPath;
         ctx.Fail("an object is written as {\"name\": ...}");
     }
-    if (!j.contains("name") || !j["name"].is_string()) {
+    const Json* name = Member(j, "name");
+    if (!name || !name->is_string()) {
         ctx.objectPath = parentPath + (parentPath.empty() ? "" : "/") + "?";
         ctx.Fail("object without a \"name\"");
     }
-    Object& o = world_.NewObject(j["name"].get<std::string>(), scene, parent);
+    Object& o = world_.NewObject(name->get_ref<const std::string&>(), scene, parent);
     created.push_back(&o);
     const std::string path = parent ? parentPath + "/" + o.Name() : o.Name();
     ctx.objectPath = path;
     ctx.field.clear();
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
+        const std::string_view k = key;
+        if (k == "name" || k == "components" || k == "children") continue;
         ctx.field = key;
-        if (key == "name" || key == "components" || key == "children") continue;
-        if (key == "active") {
+        if (k == "active") {
             bool on = true;
             ReadField(on, it.value(), ctx);
             o.liveSelf_ = on;
-        } else if (key == "position") {
+        } else if (k == "position") {
             Vec3 v = o.transform.Position();
             ReadField(v, it.value(), ctx);
             o.transform.SetPosition(v);
-        } else if (key == "rotation") {
+        } else if (k == "rotation") {
             Vec3 v = o.transform.Rotation();
             ReadField(v, it.value(), ctx);
             o.transform.SetRotation(v);
-        } else if (key == "scale") {
+        } else if (k == "scale") {
             Vec3 v = o.transform.Scale();
             ReadField(v, it.value(), ctx);
             o.transform.SetScale(v);
@@ -306,14 +322,15 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     }
     ctx.field.clear();
     o.UpdateLiveInTree(parent ? parent->liveInTree_ : true);
-    if (j.contains("components")) {
-        if (!j["components"].is_array()) ctx.Fail("\"components\" must be a list");
-        for (auto& cj : j["components"]) {
+    if (const Json* components = Member(j, "components")) {
+        if (!components->is_array()) ctx.Fail("\"components\" must be a list");
+        for (auto& cj : *components) {
             ctx.objectPath = path;
             ctx.field.clear();
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            const Json* typeName = Member(cj, "type");
+            if (!typeName || !typeName->is_string())
                 ctx.Fail("a component is written as {\"type\": \"Name\", fields...}");
-            std::string type = cj["type"].get<std::string>();
+            const std::string& type = typeName->get_ref<const std::string&>();
             const TypeDesc* desc = world_.types_.Find(type);
             if (!desc) ctx.Fail("unknown component type \"" + type + "\"");
             if (!desc->make) ctx.Fail("component type \"" + type + "\" cannot be placed in a scene");
@@ -323,9 +340,9 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
             ctx.objectPath.append(":").append(type);
             for (auto it = cj.begin(); it != cj.end(); ++it) {
                 const std::string& key = it.key();
-                if (key == "type") continue;
+                if (std::string_view(key) == "type") continue;
                 ctx.field = key;
-                if (key == "enabled") {
+                if (std::string_view(key) == "enabled") {
                     bool on = true;
                     ReadField(on, it.value(), ctx);
                     ref.enabled_ = on;
@@ -341,9 +358,9 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
             ctx.field.clear();
         }
     }
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& ch : j["children"]) {
+    if (const Json* children = Member(j, "children")) {
+        if (!children->is_array()) ctx.Fail("\"children\" must be a list");
+        for (auto& ch : *children) {
             ctx.objectPath = path;
             ReadObject(ch, scene, &o, ctx, created, depth + 1);
         }
