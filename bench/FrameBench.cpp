@@ -3,6 +3,8 @@
 // frame in steady state.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "AllocationCounter.h"
 #include "engine/core/World.h"
 
@@ -80,6 +82,25 @@ void BM_FrameBusyScene(benchmark::State& state) {
     Report(state, before, 1, "s/frame");
 }
 BENCHMARK(BM_FrameBusyScene);
+
+// One trace line of the kind a steady frame writes, by its parts (1) or put
+// together in a string first (0): ns and heap allocations per line, the
+// trace's own blocks included. The count is fixed: every line is kept.
+void BM_TraceLine(benchmark::State& state) {
+    Trace trace;
+    const std::string name = "DropSpider0", object = "Drop";
+    const bool parts = state.range(0) != 0;
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) {
+        if (parts)
+            trace.Add("trigger ", name, " on ", object);
+        else
+            trace.Add("trigger " + name + " on " + object);
+    }
+    state.counters["allocs/line"] = benchmark::Counter(static_cast<double>(AllocationCount() - before) /
+                                                       static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TraceLine)->ArgName("parts")->Arg(1)->Arg(0)->Iterations(200000);
 
 }  // namespace
 

@@ -108,7 +108,7 @@ public:
     std::vector<std::string> NewTrace() {
         std::vector<std::string> out;
         const auto& lines = world_->GetTrace().Lines();
-        for (; seen_ < lines.size(); ++seen_) out.push_back(lines[seen_].text);
+        for (; seen_ < lines.size(); ++seen_) out.emplace_back(lines[seen_].text);
         return out;
     }
     bool Logged(const std::string& part) const {

@@ -107,7 +107,7 @@ TEST(AdventureInventory, PicksHoldAndPutBackOnlyWhileTheBarTakesThem) {
     auto held = [&] {
         std::vector<std::string> out;
         for (const auto& l : g.W().GetTrace().Lines())
-            if (l.text.starts_with("item held ")) out.push_back(l.text.substr(10));
+            if (l.text.starts_with("item held ")) out.emplace_back(l.text.substr(10));
         return out;
     };
     EXPECT_TRUE(fw.PickInventoryItem(3));

@@ -110,7 +110,7 @@ void PlayerCharacter::DropHotspotTarget() {
 void PlayerCharacter::SetName(std::string& field, const char* which, const std::string& n) {
     if (field == n) return;
     field = n;  // into the field's own buffer: a name put back costs no allocation
-    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add(std::string("player ") + which + " name " + engine::Trace::Quote(field));
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("player ", which, " name ", engine::Trace::Quoted{field});
 }
 
 void PlayerCharacter::SetScale(float& field, const char* which, float s) {

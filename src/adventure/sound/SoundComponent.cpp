@@ -104,9 +104,9 @@ void SoundComponent::StartFade(float target, float seconds) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
     const engine::AudioSource* src = Source();
-    GetWorld().GetTrace().Add(std::string(target > 0 ? "fade in " : "fade out ") +
-                              (src && src->GetClip() ? src->GetClip()->name : std::string("none")) + " on " +
-                              GetObject().Name() + " over " + buf + " s");
+    GetWorld().GetTrace().Add(target > 0 ? "fade in " : "fade out ",
+                              src && src->GetClip() ? std::string_view(src->GetClip()->name) : std::string_view("none"),
+                              " on ", GetObject().Name(), " over ", buf, " s");
 }
 
 void SoundComponent::Stop() {

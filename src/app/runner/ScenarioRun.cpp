@@ -1,5 +1,6 @@
 #include "app/runner/ScenarioRun.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -249,7 +250,8 @@ void ScenarioRun::StartWorld() {
 }
 
 void ScenarioRun::Print(const engine::TraceLine& l) {
-    if (out_) out_ << l.Format() << "\n";  // a closed output only ends the printing
+    std::array<char, 48> room;
+    if (out_) out_ << l.Stamp(room) << l.text << '\n';  // a closed output only ends the printing
 }
 
 engine::PreferenceStore& ScenarioRun::Prefs() {
@@ -324,7 +326,7 @@ std::string ScenarioRun::RecentSounds() {
     std::string s;
     const auto& lines = W().GetTrace().Lines();
     for (size_t i = WindowStart(); i < lines.size(); ++i)
-        if (lines[i].text.starts_with("sound ")) s += (s.empty() ? "" : ", ") + lines[i].text.substr(6);
+        if (lines[i].text.starts_with("sound ")) s.append(s.empty() ? "" : ", ").append(lines[i].text.substr(6));
     return s.empty() ? " (no sound started since the mark)" : " (started: " + s + ")";
 }
 

@@ -69,9 +69,11 @@ void AnimationPlayer::Enter(size_t layer, int state, double normalizedTime) cons
 
 void AnimationPlayer::TraceEntered(size_t layer) const {
     if (!traceStates || !GetWorld().GetTrace().Enabled()) return;
-    std::string line = "state " + controller_->layers[layer].states[layers_[layer].state].name + " on " + GetObject().Name();
-    if (layer > 0) line += " layer " + std::to_string(layer);
-    GetWorld().GetTrace().Add(std::move(line));
+    const std::string& state = controller_->layers[layer].states[layers_[layer].state].name;
+    if (layer > 0)
+        GetWorld().GetTrace().Add("state ", state, " on ", GetObject().Name(), " layer ", layer);
+    else
+        GetWorld().GetTrace().Add("state ", state, " on ", GetObject().Name());
 }
 
 void AnimationPlayer::OnEnable() {
@@ -110,13 +112,8 @@ void AnimationPlayer::FireTrigger(const std::string& name) {
     int i = Param(name, Ctl::ParamType::Trigger, "set the trigger");
     if (i < 0) return;
     params_[i] = 1;
-    if (!GetWorld().GetTrace().Enabled()) return;
-    // Made in one piece: some triggers are set every frame.
-    const std::string& object = GetObject().Name();
-    std::string line;
-    line.reserve(12 + name.size() + object.size());
-    line.append("trigger ").append(name).append(" on ").append(object);
-    GetWorld().GetTrace().Add(std::move(line));
+    // Written straight into the trace: some triggers are set every frame.
+    GetWorld().GetTrace().Add("trigger ", name, " on ", GetObject().Name());
 }
 
 void AnimationPlayer::ClearTrigger(const std::string& name) {

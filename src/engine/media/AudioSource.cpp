@@ -59,7 +59,7 @@ void AudioSource::Start(Voice& v, const AudioClip* clip, float volumeScale) {
     v.startFrame = GetWorld().Frame();
     v.id = ++GetWorld().Shared<Registry>().lastVoiceId;
     v.active = true;
-    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("sound " + clip->name + " on " + GetObject().Name());
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("sound ", clip->name, " on ", GetObject().Name());
 }
 
 void AudioSource::Play() {
@@ -86,7 +86,7 @@ void AudioSource::PlayOnce(const AudioClip* clip, float volumeScale) {
 
 void AudioSource::TraceStop(const AudioClip* clip) {
     if (clip && GetWorld().GetTrace().Enabled())
-        GetWorld().GetTrace().Add("stop " + clip->name + " on " + GetObject().Name());
+        GetWorld().GetTrace().Add("stop ", clip->name, " on ", GetObject().Name());
 }
 
 void AudioSource::Stop() {

@@ -148,7 +148,7 @@ void PlayerWaitAnimation::SetMainController() {
         if (adventure::PlayerCharacter* p = AntOf(*this)) p->SetIdleName(cachedAntIdle);
     routine_ = {};
     if (!fidget_.empty() && GetWorld().GetTrace().Enabled())
-        GetWorld().GetTrace().Add("fidget " + fidget_ + " cancelled on " + GetObject().Name());
+        GetWorld().GetTrace().Add("fidget ", fidget_, " cancelled on ", GetObject().Name());
     fidget_.clear();
 }
 
@@ -158,13 +158,13 @@ engine::Routine PlayerWaitAnimation::TryToShowAnimation() {
     const std::vector<std::string>& list = availableAnimatorTriggers[key];
     engine::Trace& trace = GetWorld().GetTrace();
     if (list.empty()) {
-        if (trace.Enabled()) trace.Add("fidget none on " + GetObject().Name() + " (" + key + ")");
+        if (trace.Enabled()) trace.Add("fidget none on ", GetObject().Name(), " (", key, ")");
         co_return;
     }
     timeFromLastAction = FidgetOnGuard;
     const size_t n = static_cast<size_t>(GetWorld().Rng().RangeInt(0, static_cast<int>(list.size())));
     fidget_ = list[n];
-    if (trace.Enabled()) trace.Add("fidget " + fidget_ + " begins on " + GetObject().Name() + " (" + key + ")");
+    if (trace.Enabled()) trace.Add("fidget ", fidget_, " begins on ", GetObject().Name(), " (", key, ")");
     if (auto it = availableAudioClips.find(fidget_); it != availableAudioClips.end())
         if (engine::AudioSource* src = audioSource.Get()) {
             src->SetClip(it->second);
@@ -188,7 +188,7 @@ engine::Routine PlayerWaitAnimation::TryToShowAnimation() {
             co_await engine::NextFrame();
         }
 
-    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("fidget " + fidget_ + " ends on " + GetObject().Name());
+    if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("fidget ", fidget_, " ends on ", GetObject().Name());
     fidget_.clear();
     SetMainController();
     // Looked up again: the list is the map's own, and time has passed.

@@ -388,7 +388,7 @@ TEST(PlayerCharacter, ChangedNamesAndScalesAreTracedAndAMissingStateIsSaidOnce) 
     a.pc->SetWalkSpeedScale(0.5f);
     a.pc->SetRunSpeedScale(1);
     std::vector<std::string> lines;
-    for (size_t i = before; i < a.w.GetTrace().Lines().size(); ++i) lines.push_back(a.w.GetTrace().Lines()[i].text);
+    for (size_t i = before; i < a.w.GetTrace().Lines().size(); ++i) lines.emplace_back(a.w.GetTrace().Lines()[i].text);
     EXPECT_EQ(lines, (std::vector<std::string>{"player idle name \"AntScared\"", "player walk name \"\"",
                                                "player walk scale 0.5"}));
 

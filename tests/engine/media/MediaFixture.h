@@ -40,7 +40,7 @@ inline const engine::AudioClip* AddClip(engine::World& w, const std::string& nam
 inline std::vector<std::string> TraceTexts(engine::World& w, const std::string& startingWith = "") {
     std::vector<std::string> out;
     for (auto& l : w.GetTrace().Lines())
-        if (l.text.rfind(startingWith, 0) == 0) out.push_back(l.text);
+        if (l.text.rfind(startingWith, 0) == 0) out.emplace_back(l.text);
     return out;
 }
 

@@ -20,7 +20,7 @@ std::string NextFidget(AntGame& g, double limit = 20) {
         auto begun = g.Traced(mark, "fidget ");
         for (auto& l : begun)
             if (l.text.find(" begins on ") != std::string::npos)
-                return l.text.substr(7, l.text.find(" begins") - 7);
+                return std::string(l.text.substr(7, l.text.find(" begins") - 7));
     }
     return "";
 }

@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& o, const Names& n) {
 // The reason the one fall check of a movement gave, after the movement's wait.
 std::string CheckOf(AntGame& g, size_t mark) {
     auto lines = g.Traced(mark, "fall check on Ant: ");
-    return lines.size() == 1 ? lines[0].text.substr(std::string("fall check on Ant: ").size())
+    return lines.size() == 1 ? std::string(lines[0].text.substr(std::string("fall check on Ant: ").size()))
                              : std::to_string(lines.size()) + " checks";
 }
 

@@ -576,9 +576,9 @@ TEST(GoalPresentations, StepTimings) {
         if (!p.completePanel.Get()->LiveSelf()) overlayGone = g.world->GetTime().time - t0;
     }
     std::vector<double> appear;
-    for (const auto& l : g.world->GetTrace().Lines())
-        if (&l >= &g.world->GetTrace().Lines()[mark] && l.text.find("sound GoalAppear") != std::string::npos)
-            appear.push_back(l.time - t0);
+    const auto& lines = g.world->GetTrace().Lines();
+    for (size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].text.find("sound GoalAppear") != std::string::npos) appear.push_back(lines[i].time - t0);
     ASSERT_EQ(appear.size(), 2u);
     EXPECT_NEAR(appear[1] - appear[0], start + 1, 0.12);  // the locked hold is a second longer
     EXPECT_NEAR(overlayGone, 2 * start + 1 + 0.1, 0.25);

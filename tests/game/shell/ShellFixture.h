@@ -82,7 +82,7 @@ public:
         std::vector<std::string> out;
         const auto& lines = world->GetTrace().Lines();
         for (size_t i = mark; i < lines.size(); ++i)
-            if (lines[i].text.rfind(prefix, 0) == 0) out.push_back(lines[i].text);
+            if (lines[i].text.rfind(prefix, 0) == 0) out.emplace_back(lines[i].text);
         return out;
     }
     bool Traced(size_t mark, const std::string& text) const {
