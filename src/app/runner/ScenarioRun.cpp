@@ -169,6 +169,9 @@ int ScenarioRun::Run() {
             dataDir_ = temp->Path();
         }
         settings_.dataDir = dataDir_;
+        // A folder we remove at the end keeps nothing past the run: its writes
+        // need not wait for the disk. One given with --data is the player's.
+        settings_.durableWrites = temp == nullptr;
         for (const Line& line : sc_.lines) {
             current_ = &line;
             CheckStop();
@@ -266,9 +269,9 @@ fs::path ScenarioRun::PrefsFile() const { return dataDir_ / engine::PreferenceSt
 void ScenarioRun::WritePendingPrefsToFile() {
     if (pendingPrefs_.empty()) return;
     current_ = pendingPrefs_.back();
-    engine::PreferenceStore store(PrefsFile(), {}, [this](const std::string& warning) {
-        err_ << sc_.file << ": warning: " << warning << "\n";
-    });
+    engine::PreferenceStore store(
+        PrefsFile(), {}, [this](const std::string& warning) { err_ << sc_.file << ": warning: " << warning << "\n"; },
+        settings_.durableWrites ? engine::Durability::Synced : engine::Durability::RunOnly);
     store.Load();
     for (const Line* l : pendingPrefs_) WritePref(store, *l);
     if (!store.Flush()) Error("cannot write the preference file in " + dataDir_.string());
