@@ -8,6 +8,8 @@
 #include <optional>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "adventure/Framework.h"
 #include "adventure/Hotspot.h"
 #include "adventure/camera/MainCamera.h"
@@ -51,11 +53,22 @@ const char* SignalName(int signal) {
     return "a signal";
 }
 
+// Where the folders made for one run go: where TMPDIR says, else in memory
+// where the machine has it (nothing in them outlives the run, and on a busy
+// disk even a rename waits for it), else the system's temporary folder.
+fs::path ThrowawayBase() {
+    const char* chosen = std::getenv("TMPDIR");
+    std::error_code ec;
+    if (!(chosen && *chosen) && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0)
+        return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
 // A data folder made for one scenario and removed after it.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brambleon-data-XXXXXX").string();
+        std::string pattern = (ThrowawayBase() / "brambleon-data-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
         path_ = pattern;
     }
