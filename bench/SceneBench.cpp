@@ -3,7 +3,11 @@
 // end. Reports ns and heap allocations per frame, and the demo's speed as a
 // multiple of real time.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -308,5 +312,46 @@ void BM_DemoRealTimeRatio(benchmark::State& state) {
     state.counters["x real time"] = gameSeconds * static_cast<double>(state.iterations()) / wall;
 }
 BENCHMARK(BM_DemoRealTimeRatio)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `brambleon demo` as a process, its standard output into `out` (a file, or
+// /dev/null); the exit status, or -1 when it could not be started.
+int SpawnDemo(bool quiet, const char* out) {
+    std::vector<std::string> args = {BRAMBLEON_RUNNER_PATH, "demo", "--content", kContent.string()};
+    if (quiet) args.push_back("--quiet");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same demo from the launch of the process to its end, as a player's
+// `brambleon demo --quiet` runs it: loading, world start, every frame, teardown.
+void BM_DemoProcessRealTimeRatio(benchmark::State& state) {
+    double gameSeconds = 0;
+    {
+        DataFolder scratch;
+        const fs::path trace = scratch.Path() / "demo.txt";
+        if (SpawnDemo(false, trace.c_str()) != 0) throw std::runtime_error("brambleon demo failed");
+        gameSeconds = GameSecondsOf(ReadFile(trace));
+    }
+    double wall = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (SpawnDemo(true, "/dev/null") != 0) state.SkipWithError("brambleon demo --quiet failed");
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["game s"] = gameSeconds;
+    state.counters["x real time"] = gameSeconds * static_cast<double>(state.iterations()) / wall;
+}
+BENCHMARK(BM_DemoProcessRealTimeRatio)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -349,7 +349,8 @@ bool SaveSlot::Save(const std::string& label) {
     SaveData d = Collect();
     d.label = label;
     std::string error;
-    if (!engine::WriteFileAtomically(Path(), saveformat::Encode(d), &error)) return failed(error);
+    const auto durability = world_.Settings().durableWrites ? engine::Durability::Synced : engine::Durability::RunOnly;
+    if (!engine::WriteFileAtomically(Path(), saveformat::Encode(d), &error, durability)) return failed(error);
     label_ = label;
     world_.GetTrace().Add("save slot 1 written");
     Framework::Of(world_).FinishedSaving().Raise();

@@ -22,6 +22,8 @@ std::unique_ptr<engine::World> CreateGameWorld(const engine::WorldSettings& sett
             throw engine::ContentError(file.string() + ": " + error);
     }
     if (overlay) overlay(serviceSettings);
+    // Stats kept in a folder the settings file names are the player's, whatever the run's folder is.
+    serviceSettings.durableWrites = settings.durableWrites || serviceSettings.dataDir != settings.dataDir;
     // The services may hear from their worker while the world shuts down:
     // they reach it only through a handle that reads as gone by then.
     const engine::WorldHandle handle = world->Handle();

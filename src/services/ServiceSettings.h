@@ -43,6 +43,7 @@ struct CloudPace {
 // the app, never from code.
 struct ServiceSettings {
     std::filesystem::path dataDir;       // per-user stats live under it; empty keeps them in memory
+    bool durableWrites = true;           // its files are synced to the disk (see engine::Durability)
     std::string userId = "player";       // the local player: owner of the stats, the signed-in id
     bool signIn = false;                 // sign-in succeeds (as userId) or fails
     bool statsInitialised = false;       // the user-stats service is there at all

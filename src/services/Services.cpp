@@ -25,8 +25,10 @@ Services::~Services() { worker->Stop(); }
 
 void Services::Apply(const ServiceSettings& changed) {
     const std::filesystem::path dataDir = settings.dataDir;
+    const bool durableWrites = settings.durableWrites;
     settings = changed;
     settings.dataDir = dataDir;
+    settings.durableWrites = durableWrites;
     userStats.SetInitialised(settings.statsInitialised);
     userStats.SetUser(settings.userId);
     userStats.SetFaults(settings.statsFaults);

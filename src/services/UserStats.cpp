@@ -69,6 +69,7 @@ struct LocalUserStats::Impl {
     LocalUserStats* self;
     ServiceSinks sinks;
     fs::path dataDir;
+    engine::Durability durability;
     std::string userId;
     bool initialised;
     uint64_t gameId;
@@ -87,6 +88,7 @@ struct LocalUserStats::Impl {
         : self(s),
           sinks(std::move(k)),
           dataDir(settings.dataDir),
+          durability(settings.durableWrites ? engine::Durability::Synced : engine::Durability::RunOnly),
           userId(settings.userId),
           initialised(settings.statsInitialised),
           gameId(settings.statsGameId),
@@ -184,7 +186,8 @@ struct LocalUserStats::Impl {
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);
         std::string why;
-        if (ec || !engine::WriteFileAtomically(file, j.dump(2, ' ', false, json::error_handler_t::replace) + "\n", &why)) {
+        if (ec || !engine::WriteFileAtomically(file, j.dump(2, ' ', false, json::error_handler_t::replace) + "\n", &why,
+                                                  durability)) {
             sinks.Warning("User stats: could not keep the stats of the player: " + (ec ? ec.message() : why));
             return false;
         }

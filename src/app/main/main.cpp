@@ -1,4 +1,5 @@
-// brambleon: the headless runner, and the window front end where it is built in.
+// brambleon: the headless runner, and the window front end (a module loaded
+// only when a window or a screenshot is asked for) where it is built.
 #include <signal.h>
 
 #include <csignal>
@@ -12,8 +13,8 @@
 #include "app/runner/Runner.h"
 
 #ifdef BRAMBLEON_WITH_WINDOW
-#include "window/Screenshot.h"
-#include "window/WindowApp.h"
+#include "app/main/WindowModule.h"
+#include "window/Module.h"
 #endif
 
 #ifndef BRAMBLEON_DEFAULT_CONTENT
@@ -96,9 +97,15 @@ int WindowCommand(int argc, char** argv) {
         } else
             o.scenarios.push_back(a);
     }
+    std::string why;
+    const window::ModuleEntry* module = app::LoadWindowModule(&why);
+    if (!module) {
+        std::cerr << "brambleon: " << why << "\n";
+        return 2;
+    }
     std::cout.setf(std::ios::unitbuf);
     std::signal(SIGPIPE, SIG_IGN);
-    return window::RunWindow(o);
+    return module->runWindow(o);
 #else
     (void)argc;
     (void)argv;
@@ -122,7 +129,11 @@ int main(int argc, char** argv) {
     app::RunnerOptions options;
     options.content = DefaultContent();
 #ifdef BRAMBLEON_WITH_WINDOW
-    options.screenshot = window::WriteScreenshot;
+    options.screenshot = [](engine::World& world, const std::filesystem::path& file) {
+        std::string why;
+        const window::ModuleEntry* module = app::LoadWindowModule(&why);
+        return module ? module->writeScreenshot(world, file) : why;
+    };
 #endif
     std::vector<std::string> files;
     for (int i = 2; i < argc; ++i) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "adventure/Framework.h"
 #include "adventure/Hotspot.h"
 #include "adventure/camera/MainCamera.h"
@@ -52,11 +54,22 @@ const char* SignalName(int signal) {
     return "a signal";
 }
 
+// Where the folders made for one run go: where TMPDIR says, else in memory
+// where the machine has it (nothing in them outlives the run, and on a busy
+// disk even a rename waits for it), else the system's temporary folder.
+fs::path ThrowawayBase() {
+    const char* chosen = std::getenv("TMPDIR");
+    std::error_code ec;
+    if (!(chosen && *chosen) && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0)
+        return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
 // A data folder made for one scenario and removed after it.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "brambleon-data-XXXXXX").string();
+        std::string pattern = (ThrowawayBase() / "brambleon-data-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
         path_ = pattern;
     }
@@ -170,6 +183,9 @@ int ScenarioRun::Run() {
             dataDir_ = temp->Path();
         }
         settings_.dataDir = dataDir_;
+        // A folder we remove at the end keeps nothing past the run: its writes
+        // need not wait for the disk. One given with --data is the player's.
+        settings_.durableWrites = temp == nullptr;
         for (const Line& line : sc_.lines) {
             current_ = &line;
             CheckStop();
@@ -268,9 +284,9 @@ fs::path ScenarioRun::PrefsFile() const { return dataDir_ / engine::PreferenceSt
 void ScenarioRun::WritePendingPrefsToFile() {
     if (pendingPrefs_.empty()) return;
     current_ = pendingPrefs_.back();
-    engine::PreferenceStore store(PrefsFile(), {}, [this](const std::string& warning) {
-        err_ << sc_.file << ": warning: " << warning << "\n";
-    });
+    engine::PreferenceStore store(
+        PrefsFile(), {}, [this](const std::string& warning) { err_ << sc_.file << ": warning: " << warning << "\n"; },
+        settings_.durableWrites ? engine::Durability::Synced : engine::Durability::RunOnly);
     store.Load();
     for (const Line* l : pendingPrefs_) WritePref(store, *l);
     if (!store.Flush()) Error("cannot write the preference file in " + dataDir_.string());

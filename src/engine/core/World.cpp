@@ -23,7 +23,8 @@ World::World(WorldSettings settings) : settings_(std::move(settings)), rng_(sett
     if (!settings_.dataDir.empty()) prefsFile = settings_.dataDir / PreferenceStore::FileName;
     prefs_ = std::make_unique<PreferenceStore>(
         prefsFile, [this](const std::string& line) { trace_.Add(line); },
-        [this](const std::string& line) { log_.Warning(line); });
+        [this](const std::string& line) { log_.Warning(line); },
+        settings_.durableWrites ? Durability::Synced : Durability::RunOnly);
     if (!prefsFile.empty()) prefs_->Load();
     RegisterEngineBuiltins(*this);
 }

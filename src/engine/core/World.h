@@ -32,6 +32,10 @@ struct WorldSettings {
     double fps = 60;
     uint64_t seed = 1;
     std::filesystem::path dataDir;  // empty: preferences stay in memory
+    // The files of dataDir are synced to the disk as they are written. Off
+    // only for a folder that is removed at the end of the run, where nothing
+    // outlives it (see engine::Durability).
+    bool durableWrites = true;
     Screen screen;
     PlatformInfo platform;
     DateTime clock{2026, 1, 1, 12, 0, 0};

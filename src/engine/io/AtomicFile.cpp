@@ -31,6 +31,13 @@ fs::path FolderOf(const fs::path& path) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
+std::atomic<unsigned long> syncsSoFar{0};
+
+int Sync(int fd) {
+    syncsSoFar.fetch_add(1, std::memory_order_relaxed);
+    return ::fsync(fd);
+}
+
 // Without this the rename itself may not survive a power cut.
 bool SyncFolder(const fs::path& folder, std::string* error) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -38,7 +45,7 @@ bool SyncFolder(const fs::path& folder, std::string* error) {
         SetError(error, Why("cannot open folder", folder, errno));
         return false;
     }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = Sync(fd) == 0;
     if (!ok) SetError(error, Why("cannot sync folder", folder, errno));
     ::close(fd);
     return ok;
@@ -80,7 +87,9 @@ std::atomic<unsigned long> temporarySequence{0};
 
 }  // namespace
 
-StagedFile::StagedFile(fs::path path) : path_(std::move(path)) {}
+unsigned long FileSyncsSoFar() { return syncsSoFar.load(std::memory_order_relaxed); }
+
+StagedFile::StagedFile(fs::path path, Durability durability) : path_(std::move(path)), durability_(durability) {}
 
 StagedFile::~StagedFile() { Discard(); }
 
@@ -135,7 +144,8 @@ bool StagedFile::Commit(std::string* error) {
         SetError(error, "nothing is being written to " + path_.string());
         return false;
     }
-    if (::fsync(fd_) != 0) return Fail("cannot sync", temporary_, error);
+    const bool synced = durability_ == Durability::Synced;
+    if (synced && Sync(fd_) != 0) return Fail("cannot sync", temporary_, error);
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) {
@@ -151,11 +161,11 @@ bool StagedFile::Commit(std::string* error) {
         return false;
     }
     // The new bytes are in place; only their durability is in doubt now.
-    return SyncFolder(FolderOf(path_), error);
+    return !synced || SyncFolder(FolderOf(path_), error);
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
-    StagedFile file(path);
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error, Durability durability) {
+    StagedFile file(path, durability);
     return file.Begin(error) && file.Add(bytes, error) && file.Commit(error);
 }
 

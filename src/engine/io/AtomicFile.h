@@ -6,12 +6,23 @@
 
 namespace engine {
 
+// How long a write must last. Synced: through a power cut (the temporary is
+// synced before its rename, the folder after it), for a folder the player
+// keeps. RunOnly: only as long as the run, for a data folder made for this
+// run and removed at its end; the replace is just as atomic for any other
+// process or a crash of this one, without waiting for the disk.
+enum class Durability { Synced, RunOnly };
+
 // Replaces the file at `path` so that a reader (or the next run after a crash)
 // sees either the old bytes or the new ones, never a mix: a temporary file is
-// written beside it, synced, renamed over it, and the folder is synced. On
+// written beside it, (synced,) renamed over it, (and the folder is synced). On
 // failure returns false, says why in `error` and leaves no temporary behind.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, Durability durability = Durability::Synced);
+
+// How many syncs (of a file or a folder) the writes here have asked of the
+// disk in this process, for a test to see that a write waited for it or not.
+unsigned long FileSyncsSoFar();
 
 // The same for a file written piece by piece (a download): the pieces go to
 // the temporary beside `path`, which is put in place only by Commit. Ended any
@@ -19,7 +30,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // behind and `path` untouched. Each step says why it failed in `error`.
 class StagedFile {
 public:
-    explicit StagedFile(std::filesystem::path path);
+    explicit StagedFile(std::filesystem::path path, Durability durability = Durability::Synced);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -28,9 +39,9 @@ public:
     bool Begin(std::string* error = nullptr);
     // False (and the temporary gone) when the bytes cannot be written.
     bool Add(std::string_view bytes, std::string* error = nullptr);
-    // Syncs the temporary, renames it over `path` and syncs the folder. False
-    // when any of that failed; if only the folder sync did, the new bytes are
-    // in place but may not survive a power cut.
+    // Syncs the temporary, renames it over `path` and syncs the folder (the
+    // syncs only when Synced). False when any of that failed; if only the
+    // folder sync did, the new bytes are in place but may not survive a power cut.
     bool Commit(std::string* error = nullptr);
     void Discard();
     bool Open() const { return fd_ >= 0; }
@@ -40,6 +51,7 @@ private:
 
     std::filesystem::path path_;
     std::filesystem::path temporary_;
+    Durability durability_;
     int fd_ = -1;
 };
 

@@ -157,8 +157,8 @@ Decoded Decode(const std::string& bytes) {
 
 PreferenceStore::PreferenceStore() = default;
 
-PreferenceStore::PreferenceStore(fs::path file, TraceSink trace, WarningSink warn)
-    : file_(std::move(file)), trace_(std::move(trace)), warn_(std::move(warn)) {}
+PreferenceStore::PreferenceStore(fs::path file, TraceSink trace, WarningSink warn, Durability durability)
+    : file_(std::move(file)), trace_(std::move(trace)), warn_(std::move(warn)), durability_(durability) {}
 
 std::string PreferenceStore::FormatFloat(float v) {
     char buffer[64];
@@ -321,7 +321,7 @@ bool PreferenceStore::Flush() {
     std::string error;
     bool ok = false;
     try {
-        ok = WriteFileAtomically(file_, doc.dump(2) + "\n", &error);
+        ok = WriteFileAtomically(file_, doc.dump(2) + "\n", &error, durability_);
     } catch (const std::exception& e) {
         // Only invalid UTF-8 could make the writer throw, and Set refuses it.
         error = e.what();

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/io/AtomicFile.h"
+
 namespace engine {
 
 // Integer, float and text values by key, kept in one file in the data folder.
@@ -32,7 +34,9 @@ public:
     // In memory only, never touches a file: for tests and tools. An empty
     // `file` below means the same, with sinks attached.
     PreferenceStore();
-    explicit PreferenceStore(std::filesystem::path file, TraceSink trace = {}, WarningSink warn = {});
+    // `durability`: how long each write of the file must last (see AtomicFile.h).
+    explicit PreferenceStore(std::filesystem::path file, TraceSink trace = {}, WarningSink warn = {},
+                             Durability durability = Durability::Synced);
 
     // Replaces what is in memory with the file's contents; no file means empty.
     // A file that cannot be read or understood is moved aside (kept for a bug
@@ -77,6 +81,7 @@ private:
     std::filesystem::path file_;
     TraceSink trace_;
     WarningSink warn_;
+    Durability durability_ = Durability::Synced;
     std::map<std::string, Value, std::less<>> values_;  // found by views: reading makes no text
     bool dirty_ = false;
     bool writeFailing_ = false;

@@ -67,6 +67,38 @@ TEST(WriteFileAtomically, FailureSaysWhyAndLeavesNoTemporary) {
     EXPECT_FALSE(WriteFileAtomically(dir.Path() / "taken", "x"));  // no error wanted
 }
 
+// A write that must outlive the run waits for the disk twice (the file before
+// its rename, the folder after it); one for a folder removed at the end of
+// the run does neither, and is replaced just as atomically.
+TEST(WriteFileAtomically, SyncsOnlyWritesThatMustOutliveTheRun) {
+    const struct {
+        bool staged;
+        Durability durability;
+        unsigned long syncs;
+    } cases[] = {{false, Durability::Synced, 2},
+                 {false, Durability::RunOnly, 0},
+                 {true, Durability::Synced, 2},
+                 {true, Durability::RunOnly, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.staged ? "staged, " : "whole, ") +
+                     (c.durability == Durability::Synced ? "synced" : "run only"));
+        TempFolder dir;
+        const fs::path file = dir.Path() / "slot.save";
+        WritePlain(file, "old");
+        const unsigned long before = FileSyncsSoFar();
+        std::string error;
+        if (c.staged) {
+            StagedFile staged(file, c.durability);
+            ASSERT_TRUE(staged.Begin(&error) && staged.Add("new", &error) && staged.Commit(&error)) << error;
+        } else {
+            ASSERT_TRUE(WriteFileAtomically(file, "new", &error, c.durability)) << error;
+        }
+        EXPECT_EQ(FileSyncsSoFar() - before, c.syncs);
+        EXPECT_EQ(ReadWholeFile(file), "new");
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"slot.save"});
+    }
+}
+
 // Written in pieces, the file keeps its old bytes until the commit, and a
 // write that ends any other way leaves the old bytes and no temporary.
 TEST(StagedFile, PiecesShowOnlyOnCommitAndAnAbandonedWriteLeavesNothing) {
