@@ -42,6 +42,7 @@ void AnimationPlayer::ResetToDefaults() const {
     initFor_ = controller_;
     ++generation_;
     params_.clear();
+    ++paramWrites_;
     layers_.clear();
     if (!controller_) return;
     for (auto& p : controller_->parameters) params_.push_back(p.type == Ctl::ParamType::Trigger ? 0 : p.defaultValue);
@@ -63,6 +64,7 @@ void AnimationPlayer::Enter(size_t layer, int state, double normalizedTime) cons
     run.entering = true;
     run.ended = false;
     run.checkedUpTo = -1;
+    run.quiet = false;
     run.time = std::clamp(normalizedTime, 0.0, 1.0) * s.length;
     if (s.loop && run.time + kEps >= s.length) run.time = 0;
 }
@@ -110,6 +112,7 @@ void AnimationPlayer::FireTrigger(const std::string& name) {
     int i = Param(name, Ctl::ParamType::Trigger, "set the trigger");
     if (i < 0) return;
     params_[i] = 1;
+    ++paramWrites_;
     if (!GetWorld().GetTrace().Enabled()) return;
     // Made in one piece: some triggers are set every frame.
     const std::string& object = GetObject().Name();
@@ -121,12 +124,18 @@ void AnimationPlayer::FireTrigger(const std::string& name) {
 
 void AnimationPlayer::ClearTrigger(const std::string& name) {
     int i = Param(name, Ctl::ParamType::Trigger, "reset the trigger");
-    if (i >= 0) params_[i] = 0;
+    if (i >= 0) {
+        params_[i] = 0;
+        ++paramWrites_;
+    }
 }
 
 void AnimationPlayer::SetBool(const std::string& name, bool value) {
     int i = Param(name, Ctl::ParamType::Bool, "set the bool");
-    if (i >= 0) params_[i] = value ? 1 : 0;
+    if (i >= 0) {
+        params_[i] = value ? 1 : 0;
+        ++paramWrites_;
+    }
 }
 
 bool AnimationPlayer::GetBool(const std::string& name) const {
@@ -136,7 +145,10 @@ bool AnimationPlayer::GetBool(const std::string& name) const {
 
 void AnimationPlayer::SetInteger(const std::string& name, int value) {
     int i = Param(name, Ctl::ParamType::Int, "set the int");
-    if (i >= 0) params_[i] = value;
+    if (i >= 0) {
+        params_[i] = value;
+        ++paramWrites_;
+    }
 }
 
 int AnimationPlayer::GetInteger(const std::string& name) const {
@@ -146,7 +158,10 @@ int AnimationPlayer::GetInteger(const std::string& name) const {
 
 void AnimationPlayer::SetFloat(const std::string& name, float value) {
     int i = Param(name, Ctl::ParamType::Float, "set the float");
-    if (i >= 0) params_[i] = value;
+    if (i >= 0) {
+        params_[i] = value;
+        ++paramWrites_;
+    }
 }
 
 float AnimationPlayer::GetFloat(const std::string& name) const {
@@ -273,10 +288,16 @@ bool AnimationPlayer::TryTransitions(size_t layer) {
     LayerRun& run = layers_[layer];
     const Ctl::State& cur = L.states[run.state];
     const double n = StateProgress(static_cast<int>(layer));
+    if (run.quiet && run.quietAt == paramWrites_) {
+        run.checkedUpTo = n;
+        return false;
+    }
+    bool timed = false;  // a candidate waits for a moment of the clip
     for (auto& t : L.transitions) {
         if (t.from >= 0 && t.from != run.state) continue;
         if (t.from < 0 && t.to == run.state && !t.canTransitionToSelf) continue;
         if (t.hasExitTime) {
+            timed = true;
             if (cur.loop && t.exitTime < 1) {
                 // A looping state offers its exit once per pass, at the moment
                 // it passes that point; conditions met later wait for the next.
@@ -292,11 +313,14 @@ bool AnimationPlayer::TryTransitions(size_t layer) {
         if (!all) continue;
         for (auto& c : t.conditions)
             if (c.mode == Ctl::Condition::Mode::Trigger) params_[c.parameter] = 0;
+        ++paramWrites_;
         Enter(layer, t.to, t.offset);
         TraceEntered(layer);
         return true;
     }
     run.checkedUpTo = n;
+    run.quiet = !timed;
+    run.quietAt = paramWrites_;
     return false;
 }
 
