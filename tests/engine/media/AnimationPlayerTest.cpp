@@ -95,12 +95,17 @@ TEST_F(AnimationPlayerTest, ConditionsPickTheTransition) {
         {"int of another value", [](AnimationPlayer& a) { a.SetInteger("Mood", 3); }, "Idle"},
         {"trigger from any state", [](AnimationPlayer& a) { a.FireTrigger("Jump"); }, "Jump"},
     };
-    for (auto& c : cases) {
-        anim->SetController(antController);
-        c.set(*anim);
-        w.Step();
-        EXPECT_EQ(anim->CurrentStateName(), c.state) << c.what;
-    }
+    // Also after frames in which nothing could be taken: a parameter written
+    // then is seen at the next frame all the same.
+    for (int idleFrames : {0, 30})
+        for (auto& c : cases) {
+            anim->SetController(antController);
+            for (int i = 0; i < idleFrames; ++i) w.Step();
+            ASSERT_EQ(anim->CurrentStateName(), "Idle");
+            c.set(*anim);
+            w.Step();
+            EXPECT_EQ(anim->CurrentStateName(), c.state) << c.what << " after " << idleFrames << " idle frames";
+        }
 }
 
 TEST_F(AnimationPlayerTest, TriggerIsTracedConsumedAndTheClipHandsOverToItsNextState) {
