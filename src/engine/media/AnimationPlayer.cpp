@@ -181,16 +181,7 @@ bool AnimationPlayer::Play(const std::string& state, int layer, double normalize
         GetLog().Warning("AnimationPlayer on " + GetObject().Name() + " has no controller: cannot play \"" + state + "\"");
         return false;
     }
-    int li = -1, si = -1;
-    if (layer < 0) {
-        for (size_t i = 0; i < controller_->layers.size() && si < 0; ++i) {
-            si = controller_->layers[i].FindState(state);
-            li = static_cast<int>(i);
-        }
-    } else if (layer < LayerCount()) {
-        li = layer;
-        si = controller_->layers[li].FindState(state);
-    }
+    const auto [li, si] = LookUp(state, layer);
     if (si < 0) {
         GetLog().Warning("AnimationPlayer on " + GetObject().Name() + ": no state \"" + state + "\"" +
                          (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()) + " in controller \"" +
@@ -208,10 +199,28 @@ bool AnimationPlayer::Play(const std::string& state, int layer, double normalize
 }
 
 bool AnimationPlayer::HasState(const std::string& state, int layer) const {
-    if (!controller_) return false;
-    for (int i = 0; i < LayerCount(); ++i)
-        if ((layer < 0 || layer == i) && controller_->layers[i].FindState(state) >= 0) return true;
-    return false;
+    return controller_ && LookUp(state, layer).second >= 0;
+}
+
+std::pair<int, int> AnimationPlayer::LookUp(const std::string& state, int layer) const {
+    // Callers ask for the same state every frame: one comparison with the
+    // last name asked instead of one with every state of the controller.
+    if (lookedUpIn_ == controller_ && lookedUpLayer_ == layer && lookedUpName_ == state) return lookedUpAt_;
+    int li = -1, si = -1;
+    if (layer < 0) {
+        for (size_t i = 0; i < controller_->layers.size() && si < 0; ++i) {
+            si = controller_->layers[i].FindState(state);
+            li = static_cast<int>(i);
+        }
+    } else if (layer < LayerCount()) {
+        li = layer;
+        si = controller_->layers[li].FindState(state);
+    }
+    lookedUpIn_ = controller_;
+    lookedUpLayer_ = layer;
+    lookedUpName_ = state;
+    lookedUpAt_ = {li, si};
+    return lookedUpAt_;
 }
 
 int AnimationPlayer::LayerCount() const { return controller_ ? static_cast<int>(controller_->layers.size()) : 0; }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -108,6 +109,13 @@ private:
     mutable const AnimationController* initFor_ = nullptr;
     mutable std::vector<double> params_;
     mutable uint64_t paramWrites_ = 0;  // counts writes of params_
+    // The last state looked up by name: in controller `lookedUpIn_`, asked
+    // with `lookedUpLayer_`, found at (layer, state), -1 for none.
+    std::pair<int, int> LookUp(const std::string& state, int layer) const;
+    mutable const AnimationController* lookedUpIn_ = nullptr;
+    mutable int lookedUpLayer_ = 0;
+    mutable std::string lookedUpName_;
+    mutable std::pair<int, int> lookedUpAt_{-1, -1};
     mutable std::vector<LayerRun> layers_;
     mutable bool warnedMissing_ = false;
     bool warnedCurve_ = false;
