@@ -19,7 +19,17 @@ std::vector<SoundComponent*> SoundComponent::FindAllLoaded(engine::World& world)
     return world.FindAll<SoundComponent>(true);
 }
 
-engine::AudioSource* SoundComponent::Source() const { return Find<engine::AudioSource>(); }
+engine::AudioSource* SoundComponent::Source() const {
+    // Asked every frame; the answer can only change with the components of
+    // the object, which the hierarchy's version counts (once a whole tree is
+    // gone: a hook on the way out sees its parts go one by one).
+    const uint64_t version = GetWorld().Lists().Version();
+    if (sourceAt_ != version || (source_ && source_->IsDestroyed())) {
+        source_ = Find<engine::AudioSource>();
+        sourceAt_ = version;
+    }
+    return source_;
+}
 
 void SoundComponent::SetSoundType(SoundType t) {
     soundType = t;

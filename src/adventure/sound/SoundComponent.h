@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ private:
     float fadeTarget_ = 1;
     float fadeRate_ = 0;  // level per second
     bool fading_ = false;
+    // Source() as found at the hierarchy version `sourceAt_` (0: never).
+    mutable engine::AudioSource* source_ = nullptr;
+    mutable uint64_t sourceAt_ = 0;
 };
 
 }  // namespace adventure

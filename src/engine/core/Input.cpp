@@ -4,7 +4,7 @@
 
 namespace engine {
 
-bool Input::Has(const std::vector<std::string>& v, const std::string& k) {
+bool Input::Has(const std::vector<std::string>& v, std::string_view k) {
     return std::find(v.begin(), v.end(), k) != v.end();
 }
 void Input::Put(std::vector<std::string>& v, const std::string& k) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -41,12 +42,12 @@ public:
     void SetHeldByModal(bool held);
     bool HeldByModal() const { return heldByModal_; }
 
-    bool KeyHeld(const std::string& key) const { return Open() && Has(held_, key); }
-    bool KeyPressed(const std::string& key) const { return Open() && Has(down_, key); }
-    bool KeyReleased(const std::string& key) const { return Open() && Has(up_, key); }
-    bool ButtonHeld(const std::string& name) const { return Open() && Has(heldButtons_, name); }
-    bool ButtonPressed(const std::string& name) const { return Open() && Has(downButtons_, name); }
-    bool ButtonReleased(const std::string& name) const { return Open() && Has(upButtons_, name); }
+    bool KeyHeld(std::string_view key) const { return Open() && Has(held_, key); }
+    bool KeyPressed(std::string_view key) const { return Open() && Has(down_, key); }
+    bool KeyReleased(std::string_view key) const { return Open() && Has(up_, key); }
+    bool ButtonHeld(std::string_view name) const { return Open() && Has(heldButtons_, name); }
+    bool ButtonPressed(std::string_view name) const { return Open() && Has(downButtons_, name); }
+    bool ButtonReleased(std::string_view name) const { return Open() && Has(upButtons_, name); }
     bool PointerHeld(int b) const { return Open() && b >= 0 && b < 3 && mouseHeld_[b]; }
     bool PointerPressed(int b) const { return Open() && b >= 0 && b < 3 && mouseDown_[b]; }
     bool PointerReleased(int b) const { return Open() && b >= 0 && b < 3 && mouseUp_[b]; }
@@ -84,7 +85,8 @@ private:
     };
     void PressPrimaryButtonByTouch();
     bool Open() const { return !heldByModal_; }
-    static bool Has(const std::vector<std::string>& v, const std::string& k);
+    // By view: asked every frame with a literal, so no text is made for it.
+    static bool Has(const std::vector<std::string>& v, std::string_view k);
     static void Put(std::vector<std::string>& v, const std::string& k);
     static void Drop(std::vector<std::string>& v, const std::string& k);
 

@@ -82,7 +82,7 @@ void LiveLists::Tidy(List& l) {
     l.sortedAt = version_;
 }
 
-const std::vector<Component*>& LiveLists::Members(KindId k, ClassInfo::Caster cast) {
+const std::vector<Component*>& LiveLists::MembersAfterChange(KindId k, ClassInfo::Caster cast) {
     if (k >= byKind_.size()) byKind_.resize(k + 1, -1);
     if (byKind_[k] < 0) {
         byKind_[k] = static_cast<int32_t>(lists_.size());

@@ -34,7 +34,15 @@ public:
 
     // The members of kind `k`, in hierarchy order. The first asking for a
     // kind makes its list from a walk; later ones cost a check.
-    const std::vector<Component*>& Members(KindId k, ClassInfo::Caster cast);
+    // A list read again without a change since costs this check, in the
+    // caller: asked many times a frame.
+    const std::vector<Component*>& Members(KindId k, ClassInfo::Caster cast) {
+        if (k < byKind_.size() && byKind_[k] >= 0) {
+            const List& l = *lists_[static_cast<size_t>(byKind_[k])];
+            if (!l.changed && l.sortedAt == version_) return l.items;
+        }
+        return MembersAfterChange(k, cast);
+    }
 
     // Counts changes of the hierarchy: caches of what lies above or below an
     // object compare it with the value they were made at.
@@ -58,6 +66,7 @@ private:
         bool changed = false;
         uint64_t sortedAt = 0;
     };
+    const std::vector<Component*>& MembersAfterChange(KindId k, ClassInfo::Caster cast);
     void LearnLists(ClassInfo& info, Component& sample);
     void NumberObjects();
     void Tidy(List& l);

@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/core/KindId.h"
 
 namespace engine {
 
@@ -34,14 +34,16 @@ public:
     // made on first use and gone with the scene.
     template <class T>
     T& Data() {
-        auto& slot = data_[std::type_index(typeid(T))];
+        const KindId k = KindIdOf<T>();
+        if (data_.size() <= k) data_.resize(k + 1);
+        auto& slot = data_[k];
         if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         return *static_cast<T*>(slot.get());
     }
     template <class T>
     T* FindData() const {
-        auto it = data_.find(std::type_index(typeid(T)));
-        return it == data_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const KindId k = KindIdOf<T>();
+        return k < data_.size() ? static_cast<T*>(data_[k].get()) : nullptr;
     }
 
 private:
@@ -57,7 +59,7 @@ private:
     bool persistent_ = false;
     bool validating_ = false;
     std::vector<Object*> roots_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> data_;
+    std::vector<std::shared_ptr<void>> data_;  // by KindId: read every frame, so no hashing
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/KindId.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -381,17 +382,6 @@ public:
 private:
     TypeDesc& d_;
 };
-
-// A small number for every C++ type that code looks components up by (the
-// component classes, their bases, interfaces mixed into them). The same in
-// every world; given on first use.
-using KindId = uint32_t;
-KindId NextKindId();
-template <class T>
-KindId KindIdOf() {
-    static const KindId id = NextKindId();
-    return id;
-}
 
 // What a world knows of one concrete component class: its description (null
 // for a class that was never registered) and, for each kind asked about so

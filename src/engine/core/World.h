@@ -81,22 +81,12 @@ public:
     template <class T>
     T& Shared() {
         if (T* known = KnownShared<T>()) return *known;
-        auto it = shared_.find(std::type_index(typeid(T)));
-        if (it != shared_.end()) return *static_cast<T*>(Remember<T>(it->second.get()));
-        T* p;
-        if constexpr (std::is_constructible_v<T, World&>)
-            p = new T(*this);
-        else
-            p = new T();
-        shared_.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(p, [](void* v) { delete static_cast<T*>(v); }));
-        sharedOrder_.push_back(std::type_index(typeid(T)));
-        return *static_cast<T*>(Remember<T>(p));
+        return MakeShared<T>();
     }
     template <class T>
     T* FindShared() {
         if (T* known = KnownShared<T>()) return known;
-        auto it = shared_.find(std::type_index(typeid(T)));
-        return it == shared_.end() ? nullptr : static_cast<T*>(Remember<T>(it->second.get()));
+        return LookUpShared<T>();
     }
     template <class T>
     void SetShared(std::shared_ptr<T> v) {
@@ -124,7 +114,8 @@ public:
     bool LoadScene(int buildIndex);
     bool IsLoadPending() const { return pendingLoad_ != nullptr; }
     Scene* ActiveScene() const { return activeScene_; }
-    std::string ActiveSceneName() const { return activeScene_ ? activeScene_->Name() : std::string(); }
+    // A reference, asked every frame: no copy. Empty while no scene is active.
+    const std::string& ActiveSceneName() const { return activeScene_ ? activeScene_->Name() : kNoScene; }
     const std::vector<std::unique_ptr<Scene>>& LoadedScenes() const { return scenes_; }
     Event<const SceneRef&, const SceneRef&>& ActiveSceneChanged() { return activeSceneChanged_; }
     void KeepAcrossScenes(Object& o);
@@ -207,6 +198,25 @@ private:
         const KindId k = KindIdOf<T>();
         return k < sharedByKind_.size() ? static_cast<T*>(sharedByKind_[k]) : nullptr;
     }
+    // The first asking of a type, kept out of line: the known case above is
+    // all that callers asking every frame should carry.
+    template <class T>
+    [[gnu::noinline]] T& MakeShared() {
+        if (T* found = LookUpShared<T>()) return *found;
+        T* p;
+        if constexpr (std::is_constructible_v<T, World&>)
+            p = new T(*this);
+        else
+            p = new T();
+        shared_.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(p, [](void* v) { delete static_cast<T*>(v); }));
+        sharedOrder_.push_back(std::type_index(typeid(T)));
+        return *static_cast<T*>(Remember<T>(p));
+    }
+    template <class T>
+    [[gnu::noinline]] T* LookUpShared() {
+        auto it = shared_.find(std::type_index(typeid(T)));
+        return it == shared_.end() ? nullptr : static_cast<T*>(Remember<T>(it->second.get()));
+    }
     template <class T>
     void* Remember(void* p) {
         const KindId k = KindIdOf<T>();
@@ -226,6 +236,8 @@ private:
     Object& NewObject(const std::string& name, Scene& scene, Object* parent);
     Scene& PersistentScene();
     void CallHook(Component& c, void (Component::*hook)(), const char* name);
+
+    static inline const std::string kNoScene;
 
     WorldSettings settings_;
     Time time_;

@@ -42,6 +42,7 @@ void AnimationPlayer::ResetToDefaults() const {
     initFor_ = controller_;
     ++generation_;
     params_.clear();
+    ++paramWrites_;
     layers_.clear();
     if (!controller_) return;
     for (auto& p : controller_->parameters) params_.push_back(p.type == Ctl::ParamType::Trigger ? 0 : p.defaultValue);
@@ -63,6 +64,7 @@ void AnimationPlayer::Enter(size_t layer, int state, double normalizedTime) cons
     run.entering = true;
     run.ended = false;
     run.checkedUpTo = -1;
+    run.quiet = false;
     run.time = std::clamp(normalizedTime, 0.0, 1.0) * s.length;
     if (s.loop && run.time + kEps >= s.length) run.time = 0;
 }
@@ -112,18 +114,25 @@ void AnimationPlayer::FireTrigger(const std::string& name) {
     int i = Param(name, Ctl::ParamType::Trigger, "set the trigger");
     if (i < 0) return;
     params_[i] = 1;
+    ++paramWrites_;
     // Written straight into the trace: some triggers are set every frame.
     GetWorld().GetTrace().Add("trigger ", name, " on ", GetObject().Name());
 }
 
 void AnimationPlayer::ClearTrigger(const std::string& name) {
     int i = Param(name, Ctl::ParamType::Trigger, "reset the trigger");
-    if (i >= 0) params_[i] = 0;
+    if (i >= 0) {
+        params_[i] = 0;
+        ++paramWrites_;
+    }
 }
 
 void AnimationPlayer::SetBool(const std::string& name, bool value) {
     int i = Param(name, Ctl::ParamType::Bool, "set the bool");
-    if (i >= 0) params_[i] = value ? 1 : 0;
+    if (i >= 0) {
+        params_[i] = value ? 1 : 0;
+        ++paramWrites_;
+    }
 }
 
 bool AnimationPlayer::GetBool(const std::string& name) const {
@@ -133,7 +142,10 @@ bool AnimationPlayer::GetBool(const std::string& name) const {
 
 void AnimationPlayer::SetInteger(const std::string& name, int value) {
     int i = Param(name, Ctl::ParamType::Int, "set the int");
-    if (i >= 0) params_[i] = value;
+    if (i >= 0) {
+        params_[i] = value;
+        ++paramWrites_;
+    }
 }
 
 int AnimationPlayer::GetInteger(const std::string& name) const {
@@ -143,7 +155,10 @@ int AnimationPlayer::GetInteger(const std::string& name) const {
 
 void AnimationPlayer::SetFloat(const std::string& name, float value) {
     int i = Param(name, Ctl::ParamType::Float, "set the float");
-    if (i >= 0) params_[i] = value;
+    if (i >= 0) {
+        params_[i] = value;
+        ++paramWrites_;
+    }
 }
 
 float AnimationPlayer::GetFloat(const std::string& name) const {
@@ -163,16 +178,7 @@ bool AnimationPlayer::Play(const std::string& state, int layer, double normalize
         GetLog().Warning("AnimationPlayer on " + GetObject().Name() + " has no controller: cannot play \"" + state + "\"");
         return false;
     }
-    int li = -1, si = -1;
-    if (layer < 0) {
-        for (size_t i = 0; i < controller_->layers.size() && si < 0; ++i) {
-            si = controller_->layers[i].FindState(state);
-            li = static_cast<int>(i);
-        }
-    } else if (layer < LayerCount()) {
-        li = layer;
-        si = controller_->layers[li].FindState(state);
-    }
+    const auto [li, si] = LookUp(state, layer);
     if (si < 0) {
         GetLog().Warning("AnimationPlayer on " + GetObject().Name() + ": no state \"" + state + "\"" +
                          (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()) + " in controller \"" +
@@ -190,10 +196,28 @@ bool AnimationPlayer::Play(const std::string& state, int layer, double normalize
 }
 
 bool AnimationPlayer::HasState(const std::string& state, int layer) const {
-    if (!controller_) return false;
-    for (int i = 0; i < LayerCount(); ++i)
-        if ((layer < 0 || layer == i) && controller_->layers[i].FindState(state) >= 0) return true;
-    return false;
+    return controller_ && LookUp(state, layer).second >= 0;
+}
+
+std::pair<int, int> AnimationPlayer::LookUp(const std::string& state, int layer) const {
+    // Callers ask for the same state every frame: one comparison with the
+    // last name asked instead of one with every state of the controller.
+    if (lookedUpIn_ == controller_ && lookedUpLayer_ == layer && lookedUpName_ == state) return lookedUpAt_;
+    int li = -1, si = -1;
+    if (layer < 0) {
+        for (size_t i = 0; i < controller_->layers.size() && si < 0; ++i) {
+            si = controller_->layers[i].FindState(state);
+            li = static_cast<int>(i);
+        }
+    } else if (layer < LayerCount()) {
+        li = layer;
+        si = controller_->layers[li].FindState(state);
+    }
+    lookedUpIn_ = controller_;
+    lookedUpLayer_ = layer;
+    lookedUpName_ = state;
+    lookedUpAt_ = {li, si};
+    return lookedUpAt_;
 }
 
 int AnimationPlayer::LayerCount() const { return controller_ ? static_cast<int>(controller_->layers.size()) : 0; }
@@ -270,10 +294,16 @@ bool AnimationPlayer::TryTransitions(size_t layer) {
     LayerRun& run = layers_[layer];
     const Ctl::State& cur = L.states[run.state];
     const double n = StateProgress(static_cast<int>(layer));
+    if (run.quiet && run.quietAt == paramWrites_) {
+        run.checkedUpTo = n;
+        return false;
+    }
+    bool timed = false;  // a candidate waits for a moment of the clip
     for (auto& t : L.transitions) {
         if (t.from >= 0 && t.from != run.state) continue;
         if (t.from < 0 && t.to == run.state && !t.canTransitionToSelf) continue;
         if (t.hasExitTime) {
+            timed = true;
             if (cur.loop && t.exitTime < 1) {
                 // A looping state offers its exit once per pass, at the moment
                 // it passes that point; conditions met later wait for the next.
@@ -289,11 +319,14 @@ bool AnimationPlayer::TryTransitions(size_t layer) {
         if (!all) continue;
         for (auto& c : t.conditions)
             if (c.mode == Ctl::Condition::Mode::Trigger) params_[c.parameter] = 0;
+        ++paramWrites_;
         Enter(layer, t.to, t.offset);
         TraceEntered(layer);
         return true;
     }
     run.checkedUpTo = n;
+    run.quiet = !timed;
+    run.quietAt = paramWrites_;
     return false;
 }
 

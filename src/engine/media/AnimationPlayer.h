@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -80,6 +81,11 @@ private:
         bool entering = true;  // events at the current moment are still due
         bool ended = false;
         double checkedUpTo = -1;  // normalized time of the last look at the transitions
+        // The last look found nothing that time could open, and the
+        // parameters were then at `quietAt` writes: until one is written, no
+        // transition can be taken, so the look is not made again.
+        bool quiet = false;
+        uint64_t quietAt = 0;
     };
     using Ctl = AnimationController;
 
@@ -102,6 +108,14 @@ private:
     // controller_, before the animator can react.
     mutable const AnimationController* initFor_ = nullptr;
     mutable std::vector<double> params_;
+    mutable uint64_t paramWrites_ = 0;  // counts writes of params_
+    // The last state looked up by name: in controller `lookedUpIn_`, asked
+    // with `lookedUpLayer_`, found at (layer, state), -1 for none.
+    std::pair<int, int> LookUp(const std::string& state, int layer) const;
+    mutable const AnimationController* lookedUpIn_ = nullptr;
+    mutable int lookedUpLayer_ = 0;
+    mutable std::string lookedUpName_;
+    mutable std::pair<int, int> lookedUpAt_{-1, -1};
     mutable std::vector<LayerRun> layers_;
     mutable bool warnedMissing_ = false;
     bool warnedCurve_ = false;

@@ -139,7 +139,12 @@ bool AudioSource::Advance(Voice& v, double dt, bool loops) {
 }
 
 void AudioSource::OnFrame() {
-    if (paused_) return;
+    // Most sources are silent most of the time: nothing to move on, and
+    // nothing of the work below to carry into the call.
+    if (!paused_ && (main_.active || !oneShots_.empty())) AdvanceVoices();
+}
+
+[[gnu::noinline]] void AudioSource::AdvanceVoices() {
     const double dt = GetWorld().GetTime().step * std::clamp(pitch, 0.f, 3.f);
     if (main_.active && !Advance(main_, dt, loop)) main_ = {};
     std::erase_if(oneShots_, [&](Voice& v) { return !Advance(v, dt, false); });

@@ -77,6 +77,7 @@ private:
     };
     void Start(Voice& v, const AudioClip* clip, float volumeScale);
     bool Advance(Voice& v, double dt, bool loops);  // false once it has ended
+    void AdvanceVoices();  // OnFrame of a source that sounds
     void TraceStop(const AudioClip* clip);
 
     const AudioClip* clip_ = nullptr;

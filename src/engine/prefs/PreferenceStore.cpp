@@ -180,6 +180,7 @@ void PreferenceStore::Warn(const std::string& text) const {
 void PreferenceStore::Load() {
     if (file_.empty()) return;
     values_.clear();
+    ++changes_;
     dirty_ = false;
     writeFailing_ = false;
     fileProtected_ = false;
@@ -268,6 +269,7 @@ void PreferenceStore::Set(const std::string& key, Value value) {
     if (!same) {
         values_[key] = std::move(value);
         dirty_ = true;
+        ++changes_;
     }
     Trace("pref " + KeyText(key) + " = " + shown);
 }
@@ -281,6 +283,7 @@ void PreferenceStore::DeleteKey(const std::string& key) {
     if (it == values_.end()) return;
     values_.erase(it);
     dirty_ = true;
+    ++changes_;
     Trace("pref " + KeyText(key) + " deleted");
 }
 
@@ -289,6 +292,7 @@ void PreferenceStore::DeleteAll() {
     if (values_.empty()) return;
     values_.clear();
     dirty_ = true;
+    ++changes_;
     Trace("pref all deleted");
 }
 

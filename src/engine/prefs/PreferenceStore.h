@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ public:
 
     // Something changed since the last flush.
     bool Dirty() const { return dirty_; }
+    // Counts changes of the values (a set that changed one, a delete, a load):
+    // code that reads a preference every frame keeps what it read until this
+    // moves.
+    uint64_t Changes() const { return changes_; }
     // Writes the whole store when dirty and a file is set. On failure returns
     // false and stays dirty, so the next frame retries; the warning is given
     // once per run of failures, not every frame.
@@ -84,6 +89,7 @@ private:
     Durability durability_ = Durability::Synced;
     std::map<std::string, Value, std::less<>> values_;  // found by views: reading makes no text
     bool dirty_ = false;
+    uint64_t changes_ = 0;
     bool writeFailing_ = false;
     // Set when an unreadable file could not be moved aside: we must not write
     // over it, so this run keeps its preferences in memory only.

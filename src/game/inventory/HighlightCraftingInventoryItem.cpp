@@ -47,7 +47,12 @@ bool HighlightCraftingInventoryItem::HeldBack(const adventure::Item& a, const ad
 void HighlightCraftingInventoryItem::OnFrame() {
     engine::World& world = GetWorld();
     const int index = world.ActiveScene() ? world.ActiveScene()->BuildIndex() : -1;
-    if (index < FirstGameScene || world.Prefs().GetInt(keys::IntroWasShowed, 0) != 1) return;
+    if (index < FirstGameScene) return;
+    if (const uint64_t changes = world.Prefs().Changes(); changes != introReadAt_) {
+        introReadAt_ = changes;
+        introShown_ = world.Prefs().GetInt(keys::IntroWasShowed, 0) == 1;
+    }
+    if (!introShown_) return;
     adventure::Inventory& inv = adventure::Framework::Of(world).GetInventory();
     CursorVerdict& cursor = CursorVerdict::Of(world);
     const adventure::Item* held = inv.SelectedItem();

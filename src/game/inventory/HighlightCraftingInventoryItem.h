@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ public:
 
     std::vector<const engine::Sprite*> highlightedCursors;
     std::map<std::string, const engine::Sprite*> cursors;
+
+private:
+    // Whether the intro was shown, as read at the preference store's change
+    // count `introReadAt_`: asked every frame, read again only after a change.
+    uint64_t introReadAt_ = UINT64_MAX;
+    bool introShown_ = false;
 };
 
 }  // namespace game

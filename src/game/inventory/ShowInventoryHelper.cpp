@@ -72,7 +72,7 @@ void ShowInventoryHelper::PlayAudio() {
 
 bool ShowInventoryHelper::ShouldBlockInventory() const {
     engine::World& world = GetWorld();
-    const std::string scene = world.ActiveSceneName();
+    const std::string& scene = world.ActiveSceneName();
     // Climbing is the ant's walk name, whoever gave it: the climber, a
     // sequence, or a save taken in the middle of a climb.
     const adventure::PlayerCharacter* ant = adventure::PlayerCharacter::Of(world);

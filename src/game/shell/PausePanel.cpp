@@ -211,8 +211,13 @@ void PausePanel::OnFrame() {
     engine::World& world = GetWorld();
     engine::Input& input = world.GetInput();
     if (!input.CursorVisible()) input.SetCursorVisible(true);
-    KeepVolume(audioSource, SFXVolume(world));
-    KeepVolume(audioSourceMusic, MusicVolume(world));
+    if (const uint64_t changes = world.Prefs().Changes(); changes != volumesReadAt_) {
+        volumesReadAt_ = changes;
+        sfxVolume_ = SFXVolume(world);
+        musicVolume_ = MusicVolume(world);
+    }
+    KeepVolume(audioSource, sfxVolume_);
+    KeepVolume(audioSourceMusic, musicVolume_);
 
     if (!input.KeyPressed("Escape")) return;
     if (!PanelEnabled() || (Shown(buttonsPanel) && !Shown(newGamePanel) && !Shown(exitGamePanel))) {

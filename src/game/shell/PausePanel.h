@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,6 +133,11 @@ private:
     bool OpeningBlockedByScene();  // the tests shared by CanBeOpened and TryToSaveGame
 
     engine::ListenerId turnOffOnSave_ = 0;
+    // The two volume settings as last read, and the preference store's change
+    // count then: held every frame, read again only after a change.
+    uint64_t volumesReadAt_ = UINT64_MAX;
+    float sfxVolume_ = 0;
+    float musicVolume_ = 0;
 };
 
 }  // namespace game

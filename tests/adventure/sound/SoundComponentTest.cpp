@@ -132,6 +132,34 @@ TEST(SoundComponent, StopsAndFadesOnlyWhatPlaysAndDoesNothingWithoutASource) {
     EXPECT_EQ(none.ClipLength(), 0);
 }
 
+TEST(SoundComponent, FollowsWhicheverSourceItsObjectHasNow) {
+    Sounds s;
+    SoundComponent& e = s.Make("Effect", SoundType::Effect, 0.5f);
+    engine::Object& o = e.GetObject();
+    engine::AudioSource* first = e.Source();
+    ASSERT_NE(first, nullptr);
+    s.w.Destroy(*first);
+    EXPECT_EQ(e.Source(), nullptr) << "a destroyed source is never used";
+    auto& second = o.Attach<engine::AudioSource>();
+    EXPECT_EQ(e.Source(), &second);
+    s.w.Step();
+    EXPECT_FLOAT_EQ(second.volume, e.MaxVolume()) << "the new source gets the level from the next frame";
+    // Going with its whole object, a part later in line asks on its way out:
+    // the source, gone a moment before, is not handed out.
+    struct AskOnDestroy : engine::Component {
+        SoundComponent* sound = nullptr;
+        bool* sawNone = nullptr;
+        void OnDestroy() override { *sawNone = sound->Source() == nullptr; }
+    };
+    bool sawNone = false;
+    auto& asker = o.Attach<AskOnDestroy>();
+    asker.sound = &e;
+    asker.sawNone = &sawNone;
+    ASSERT_EQ(e.Source(), &second);
+    s.w.Destroy(o);
+    EXPECT_TRUE(sawNone);
+}
+
 TEST(SoundComponent, FindAllLoadedSeesEveryLoadedSceneAndInactiveObjects) {
     Sounds s;
     s.w.AddSceneDef({"Room", 0, "Room.json", engine::Json::parse(R"({"name": "Room", "buildIndex": 0, "objects": [

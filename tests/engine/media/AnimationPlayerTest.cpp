@@ -95,12 +95,17 @@ TEST_F(AnimationPlayerTest, ConditionsPickTheTransition) {
         {"int of another value", [](AnimationPlayer& a) { a.SetInteger("Mood", 3); }, "Idle"},
         {"trigger from any state", [](AnimationPlayer& a) { a.FireTrigger("Jump"); }, "Jump"},
     };
-    for (auto& c : cases) {
-        anim->SetController(antController);
-        c.set(*anim);
-        w.Step();
-        EXPECT_EQ(anim->CurrentStateName(), c.state) << c.what;
-    }
+    // Also after frames in which nothing could be taken: a parameter written
+    // then is seen at the next frame all the same.
+    for (int idleFrames : {0, 30})
+        for (auto& c : cases) {
+            anim->SetController(antController);
+            for (int i = 0; i < idleFrames; ++i) w.Step();
+            ASSERT_EQ(anim->CurrentStateName(), "Idle");
+            c.set(*anim);
+            w.Step();
+            EXPECT_EQ(anim->CurrentStateName(), c.state) << c.what << " after " << idleFrames << " idle frames";
+        }
 }
 
 TEST_F(AnimationPlayerTest, TriggerIsTracedConsumedAndTheClipHandsOverToItsNextState) {
@@ -337,6 +342,39 @@ TEST_F(AnimationPlayerTest, PlayJumpsAtOnceAndRestartsOnlyWhenGivenATime) {
     anim->Play("Idle");
     Steps(w, 30);  // 2.5 passes of a 0.2 s loop
     EXPECT_NEAR(anim->StateProgress(), 2.5, 1e-9);
+}
+
+TEST_F(AnimationPlayerTest, StatesAskedByNameAreFoundInTheControllerAndLayerAskedAbout) {
+    // "Run" sits at another place in each controller, and on the second layer
+    // of the last one: asking by the same name every frame must follow.
+    const auto& reversed = AddController(w, R"({"name": "Reversed", "default": "Idle", "states": [
+        {"name": "Run", "frames": ["Run_0"], "loop": true}, {"name": "Idle", "frames": ["Idle_0"], "loop": true}]})");
+    const auto& layered = AddController(w, R"({"name": "Layered", "layers": [
+        {"states": [{"name": "Idle", "frames": ["Idle_1"], "loop": true}]},
+        {"name": "Upper", "default": "Empty", "states": [{"name": "Empty"}, {"name": "Run", "frames": ["Run_0"], "loop": true}]}]})");
+    struct Case {
+        const AnimationController* controller;
+        const char* state;
+        int layer;
+        bool found;
+        int playsOn;  // the layer it plays on
+    };
+    const Case cases[] = {
+        {antController, "Run", -1, true, 0}, {antController, "Run", 0, true, 0}, {antController, "Run", 1, false, 0},
+        {&reversed, "Run", -1, true, 0},     {&reversed, "Idle", -1, true, 0},   {&layered, "Run", -1, true, 1},
+        {&layered, "Run", 0, false, 0},      {&layered, "Run", 1, true, 1},      {&layered, "Idle", 1, false, 0},
+        {antController, "Idle", -1, true, 0}, {antController, "Nope", -1, false, 0},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.controller->name) + " " + c.state + " on layer " + std::to_string(c.layer));
+            if (anim->GetController() != c.controller) anim->SetController(c.controller);
+            EXPECT_EQ(anim->HasState(c.state, c.layer), c.found);
+            EXPECT_EQ(anim->Play(c.state, c.layer), c.found);
+            if (c.found) {
+                EXPECT_TRUE(anim->InState(c.state, c.playsOn));
+            }
+        }
 }
 
 TEST_F(AnimationPlayerTest, ExitTimeWaitsForItsPointInThePass) {

@@ -191,6 +191,7 @@ TEST(PreferenceStore, DirtyOnlyWhenSomethingChanged) {
         {"delete absent", [](auto& s) { s.DeleteKey("nope"); }, false},
         {"delete present", [](auto& s) { s.DeleteKey("t"); }, true},
         {"refused text", [](auto& s) { s.SetString("t", "\xff"); }, false},
+        {"delete all", [](auto& s) { s.DeleteAll(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,8 +204,14 @@ TEST(PreferenceStore, DirtyOnlyWhenSomethingChanged) {
         EXPECT_TRUE(store.Dirty());
         EXPECT_TRUE(store.Flush());
         EXPECT_FALSE(store.Dirty());
+        // The change count moves exactly when a value did: readers that keep
+        // what they read until it moves see every change, and only those.
+        const uint64_t changes = store.Changes();
         c.op(store);
         EXPECT_EQ(store.Dirty(), c.dirty);
+        EXPECT_EQ(store.Changes() != changes, c.dirty);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(store.Changes() != changes, c.dirty) << "a flush is no change";
     }
 }
 
@@ -278,8 +285,10 @@ TEST(PreferenceStore, PersistsAcrossStoresOnOneFile) {
     }
     Recorded fourth(file);
     fourth.store.SetInt("stale", 1);  // Load replaces what is in memory
+    const uint64_t changes = fourth.store.Changes();
     fourth.store.Load();
     EXPECT_TRUE(fourth.store.Keys().empty());
+    EXPECT_NE(fourth.store.Changes(), changes) << "what a reader kept is stale after a load";
     EXPECT_TRUE(fourth.warnings.empty());
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"prefs.json"});
 }
