@@ -18,14 +18,31 @@ class World;
 
 // How many times a world's transforms changed: what keeps positions, layouts
 // or hit areas worked out compares these to know that nothing moved since.
+// One owner (a canvas) puts the transforms it looks after in a group of its
+// own, each with the owner's number for it, and learns which of them changed
+// since it last looked; the layout rectangles of the group's objects tell
+// their placements here too. More changes than there is room for (the room is
+// reserved, so telling never allocates) are "all of them".
+struct TransformGroup {
+    std::vector<uint32_t> changed;  // members, as told (a member may be there twice)
+    size_t room = 0;
+    bool overflowed = false;
+    void Tell(uint32_t member) {
+        if (changed.size() < room)
+            changed.push_back(member);
+        else
+            overflowed = true;
+    }
+    void Forget() {
+        changed.clear();
+        overflowed = false;
+    }
+};
+
 struct TransformChanges {
     uint64_t any = 0;      // every change of every transform
     uint64_t laidOut = 0;  // changes of transforms that a layout rectangle places
-    // Changes per group: one owner (a canvas) puts the transforms it looks
-    // after in a group of its own and reads only that count. The layout
-    // rectangles of a group's objects count their placements there too.
-    // Group 0 is no group.
-    std::vector<uint64_t> groups{0};
+    std::vector<TransformGroup> groups{1};  // group 0 is no group: told, never read
 };
 
 // An object's place in its parent's space. Every change is counted (a write of
@@ -54,12 +71,12 @@ private:
             ++changes_->any;
             if (laidOut_) {
                 ++changes_->laidOut;
-                ++changes_->groups[group_];
+                changes_->groups[group_].Tell(member_);
             }
         }
     }
-    void CountInGroup() {
-        if (changes_) ++changes_->groups[group_];
+    void TellGroup() {
+        if (changes_) changes_->groups[group_].Tell(member_);
     }
     // Bits, not values: a -0 written over a 0 is a change like any other.
     static bool SameBits(Vec3 a, Vec3 b) {
@@ -73,6 +90,7 @@ private:
     Vec3 scale_{1, 1, 1};
     TransformChanges* changes_ = nullptr;  // the world's
     uint32_t group_ = 0;
+    uint32_t member_ = 0;                  // its number in the group
     bool laidOut_ = false;                 // a layout rectangle places it
 };
 

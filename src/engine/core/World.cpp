@@ -90,14 +90,16 @@ uint32_t World::ClaimTransformGroup() {
         freeTransformGroups_.pop_back();
         return g;
     }
-    transformChanges_.groups.push_back(0);
+    transformChanges_.groups.emplace_back();
     return static_cast<uint32_t>(transformChanges_.groups.size() - 1);
 }
 
 // Transforms that still name the group count into it harmlessly: a later
 // owner of the number sees a change that is none and looks once more.
 void World::ReleaseTransformGroup(uint32_t group) {
-    if (group != 0 && group < transformChanges_.groups.size()) freeTransformGroups_.push_back(group);
+    if (group == 0 || group >= transformChanges_.groups.size()) return;
+    transformChanges_.groups[group] = {};
+    freeTransformGroups_.push_back(group);
 }
 
 Object& World::NewObject(const std::string& name, Scene& scene, Object* parent) {

@@ -161,6 +161,7 @@ public:
     LiveLists& Lists() { return lists_; }
     // Counts of every transform change in this world (see Transform).
     const TransformChanges& TransformChangeCounts() const { return transformChanges_; }
+    TransformGroup& TransformGroupOf(uint32_t group) { return transformChanges_.groups[group]; }
     // A group of transform changes of its own (see TransformChanges), and its
     // return when its owner goes.
     uint32_t ClaimTransformGroup();

@@ -144,7 +144,16 @@ void Canvas::Refresh() {
         grouped_ = !nested && IsRootCanvas();
         if (grouped_) {
             if (group_ == 0) group_ = GetWorld().ClaimTransformGroup();
-            for (Below& b : below_) b.rect->GetObject().transform.group_ = group_;
+            TransformGroup& g = GetWorld().TransformGroupOf(group_);
+            g.Forget();
+            // A placement tells its rectangle once or twice; room for that.
+            g.room = 2 * below_.size();
+            g.changed.reserve(g.room);
+            for (size_t i = 0; i < below_.size(); ++i) {
+                Transform& t = below_[i].rect->GetObject().transform;
+                t.group_ = group_;
+                t.member_ = static_cast<uint32_t>(i);
+            }
         }
         refreshAll_ = true;
     }
@@ -163,20 +172,31 @@ void Canvas::Refresh() {
         }
         settledAt_ = changes.count;
         movesSeen_ = moves.laidOut;
-        groupSeen_ = moves.groups[group_];
+        if (grouped_) GetWorld().TransformGroupOf(group_).Forget();
         return;
     }
     // Nothing above them changed: only what code moved, or what was never
-    // placed. When no rectangle anywhere was placed or marked since the last
-    // refresh, every one is where it was then; when no element's transform was
-    // written either, there is nothing to look at.
-    const bool settled = settledAt_ == changes.count;
-    if (grouped_ ? groupSeen_ == moves.groups[group_] : settled && movesSeen_ == moves.laidOut) {
-        // None of them was placed, marked or moved: they are where they were.
+    // placed. A group says which of its elements were placed, marked or moved
+    // since the last refresh; the others are where they were.
+    if (grouped_ && !GetWorld().TransformGroupOf(group_).overflowed) {
+        // By index: a placement here tells the group again (within its room).
+        for (size_t k = 0; k < GetWorld().TransformGroupOf(group_).changed.size(); ++k) {
+            const uint32_t i = GetWorld().TransformGroupOf(group_).changed[k];
+            if (i >= below_.size()) continue;
+            Below& b = below_[i];
+            if (b.rect->NeedsSync(*b.position, key)) b.rect->Sync();
+            b.placedAt = b.rect->written_;
+        }
+        GetWorld().TransformGroupOf(group_).Forget();
         settledAt_ = changes.count;
         movesSeen_ = moves.laidOut;
         return;
     }
+    // When no rectangle anywhere was placed or marked since the last refresh,
+    // every one is where it was then; when no element's transform was written
+    // either, there is nothing to look at.
+    const bool settled = settledAt_ == changes.count;
+    if (!grouped_ && settled && movesSeen_ == moves.laidOut) return;
     for (Below& b : below_) {
         if (settled && LayoutRect::SameBits({b.position->x, b.position->y}, b.placedAt)) continue;
         if (b.rect->NeedsSync(*b.position, key)) b.rect->Sync();
@@ -184,7 +204,7 @@ void Canvas::Refresh() {
     }
     settledAt_ = changes.count;
     movesSeen_ = moves.laidOut;
-    groupSeen_ = moves.groups[group_];
+    if (grouped_) GetWorld().TransformGroupOf(group_).Forget();
 }
 
 }  // namespace engine

@@ -101,7 +101,6 @@ private:
     // in a group of changes of its own: a change elsewhere is not looked at.
     uint32_t group_ = 0;
     bool grouped_ = false;
-    uint64_t groupSeen_ = 0;
     uint64_t refreshedFor_ = 0;  // the screen key of the last refresh
     bool refreshAll_ = true;
 };

@@ -114,7 +114,7 @@ private:
     static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
     void Changed() {
         ++GetWorld().Shared<LayoutChanges>().count;
-        GetObject().transform.CountInGroup();
+        GetObject().transform.TellGroup();
     }
     // Nothing Sync would change: placed from the layout as it stands, for this
     // hierarchy and screen, and not moved since.

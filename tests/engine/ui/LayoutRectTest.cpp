@@ -306,10 +306,11 @@ TEST(UiRectDependencies, AMoveBackToAnEarlierPlaceIsStillAMove) {
 // Each canvas notices only the changes of what it lists: a move by code is
 // taken at the end of the frame (so a later resize of the parent carries the
 // element along) whichever canvas holds it, while another canvas is settled,
-// after it changed canvas, and with a canvas nested in another.
+// after it changed canvas, with a canvas nested in another, and after more
+// changes in one frame than its canvas keeps track of one by one.
 TEST(UiRectDependencies, EveryCanvasTakesTheMovesOfItsOwnElements) {
-    enum class Setup { OtherCanvas, MovedToTheOther, Nested };
-    for (Setup setup : {Setup::OtherCanvas, Setup::MovedToTheOther, Setup::Nested}) {
+    enum class Setup { OtherCanvas, MovedToTheOther, Nested, ManyMoves };
+    for (Setup setup : {Setup::OtherCanvas, Setup::MovedToTheOther, Setup::Nested, Setup::ManyMoves}) {
         SCOPED_TRACE(static_cast<int>(setup));
         uitest::UiScene u;
         Object& otherObj = u.w.CreateObject("other", setup == Setup::Nested ? u.canvasObj : nullptr);
@@ -329,7 +330,9 @@ TEST(UiRectDependencies, EveryCanvasTakesTheMovesOfItsOwnElements) {
             for (int i = 0; i < 2; ++i) u.w.Step();
         }
         ASSERT_FLOAT_EQ(badge.transform.Position().x, 180);
-        badge.transform.SetPosition({200, badge.transform.Position().y, badge.transform.Position().z});
+        for (int i = setup == Setup::ManyMoves ? 20 : 0; i >= 0; --i)
+            badge.transform.SetPosition({200.f + static_cast<float>(i), badge.transform.Position().y,
+                                         badge.transform.Position().z});
         u.w.Step();
         prt.SetSizeOffset({620, 200});  // the right edge moves 110 out
         EXPECT_FLOAT_EQ(badge.transform.Position().x, 310);
