@@ -259,7 +259,7 @@ Rect LayoutRect::GetScreenRect() {
     const uint64_t key = ScreenKey(w);
     ScreenMemo& m = screenMemo_;
     // The hierarchy first: the canvas kept is only there to ask while it stands.
-    if (m.known && m.version == version && m.layout == w.Shared<LayoutChanges>().count &&
+    if (m.known && m.version == version && m.layout == LayoutCounts().count &&
         m.moves == (m.laidOutOnly ? moves.laidOut : moves.any) && m.screenKey == key &&
         (!m.canvas || SameBits(m.canvas->GetScaleFactor(), m.factor)))
         return m.rect;
@@ -273,7 +273,7 @@ Rect LayoutRect::GetScreenRect() {
     m.known = true;
     m.laidOutOnly = read.laidOutOnly;
     m.version = w.Lists().Version();
-    m.layout = w.Shared<LayoutChanges>().count;
+    m.layout = LayoutCounts().count;
     m.moves = read.laidOutOnly ? moves.laidOut : moves.any;
     m.screenKey = ScreenKey(w);
     m.canvas = read.canvas;

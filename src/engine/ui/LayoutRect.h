@@ -118,7 +118,11 @@ private:
     friend class Canvas;
     static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
     static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
-    void Changed() { ++GetWorld().Shared<LayoutChanges>().count; }
+    void Changed() { ++LayoutCounts().count; }
+    LayoutChanges& LayoutCounts() {
+        if (!layoutCounts_) layoutCounts_ = &GetWorld().Shared<LayoutChanges>();
+        return *layoutCounts_;
+    }
     // Nothing Sync would change: placed from the layout as it stands, for this
     // hierarchy and screen, and not moved since.
     bool Settled() const {
@@ -196,6 +200,7 @@ private:
         Rect rect;
     };
     ScreenMemo screenMemo_;
+    LayoutChanges* layoutCounts_ = nullptr;  // the world's, found once
 };
 
 }  // namespace engine

@@ -51,7 +51,7 @@ public:
     // Whether the answers kept hold for `pos` now; when not, they are dropped
     // and the caller works them out and keeps them with Keep.
     bool Holds(World& w, Vec2 pos) {
-        if (known_ && SameBits(pos, pos_) && stamp_ == StampOf(w, laidOutOnly_) && CanvasesAsKept(w)) return true;
+        if (known_ && SameBits(pos, pos_) && stamp_ == StampOf(w, laidOutOnly_) && CanvasesAsKept()) return true;
         overKnown_ = topKnown_ = known_ = false;
         return false;
     }
@@ -61,7 +61,7 @@ public:
     // still the one it was found at.
     void Keep(World& w, Vec2 pos, bool laidOutOnly) {
         const Stamp now = StampOf(w, laidOutOnly);
-        if (known_ && laidOutOnly == laidOutOnly_ && now == stamp_ && CanvasesAsKept(w)) return;
+        if (known_ && laidOutOnly == laidOutOnly_ && now == stamp_ && CanvasesAsKept()) return;
         overKnown_ = topKnown_ = false;
         known_ = true;
         pos_ = pos;
@@ -89,22 +89,21 @@ private:
         return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
                std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
     }
-    static Stamp StampOf(World& w, bool laidOutOnly) {
+    Stamp StampOf(World& w, bool laidOutOnly) {
+        if (!layout_) layout_ = &w.Shared<LayoutChanges>();
         const TransformChanges& moves = w.TransformChangeCounts();
-        return {w.Lists().Version(), w.Lists().Switches(), w.Shared<LayoutChanges>().count,
-                laidOutOnly ? moves.laidOut : moves.any, LayoutRect::ScreenKey(w)};
+        return {w.Lists().Version(), w.Lists().Switches(), layout_->count, laidOutOnly ? moves.laidOut : moves.any,
+                LayoutRect::ScreenKey(w)};
     }
     static CanvasState StateOf(const Canvas* c) {
         return {c, std::bit_cast<uint32_t>(c->GetScaleFactor()), c->GetDrawOrder()};
     }
-    // Read after the stamp held: the same hierarchy, so the same canvases.
-    bool CanvasesAsKept(World& w) const {
-        const auto canvases = w.ActiveComponents<Canvas>();
-        if (canvases.size() != canvases_.size()) return false;
-        for (size_t i = 0; i < canvases.size(); ++i) {
-            const CanvasState now = StateOf(canvases[i]);
-            const CanvasState& was = canvases_[i];
-            if (now.canvas != was.canvas || now.factor != was.factor || now.order != was.order) return false;
+    // Read after the stamp held: the same hierarchy and switches, so the same
+    // active canvases, each still there to ask.
+    bool CanvasesAsKept() const {
+        for (const CanvasState& was : canvases_) {
+            const CanvasState now = StateOf(was.canvas);
+            if (now.factor != was.factor || now.order != was.order) return false;
         }
         return true;
     }
@@ -118,6 +117,7 @@ private:
     Vec2 pos_;
     Stamp stamp_;
     std::vector<CanvasState> canvases_;
+    LayoutChanges* layout_ = nullptr;  // the world's, there as long as it is
 };
 
 }  // namespace
