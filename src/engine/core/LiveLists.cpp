@@ -43,6 +43,7 @@ void LiveLists::Leave(Component& c) {
 }
 
 void LiveLists::ObjectActivity(Object& o, bool active) {
+    Switched();
     const bool member = active && IsMember(o);
     for (auto& c : o.components_) {
         if (member && !c->destroyed_)

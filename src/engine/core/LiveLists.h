@@ -48,6 +48,12 @@ public:
     // object compare it with the value they were made at.
     uint64_t Version() const { return version_; }
     void HierarchyChanged() { ++version_; }
+    // Counts what turns parts on or off without changing the hierarchy: an
+    // object made active or inactive, a component enabled or disabled, and the
+    // pointer switches of interface elements. Pointer answers kept from one
+    // query to the next compare it with the value they were found at.
+    uint64_t Switches() const { return switches_; }
+    void Switched() { ++switches_; }
 
     static bool IsMember(const Object& o);
     void Join(Component& c);
@@ -76,6 +82,7 @@ private:
     std::vector<int32_t> byKind_;  // KindId -> index in lists_, or -1
     std::vector<Object*> numberStack_;
     uint64_t version_ = 1;
+    uint64_t switches_ = 0;
     uint64_t numberedAt_ = 0;
     bool anyLeft_ = false;
 };

@@ -63,7 +63,7 @@ public:
 private:
     friend class World;
     friend class Canvas;
-    friend class LayoutRect;
+    friend class LayoutRect;  // knows which moves the laid-out count sees
     void Write(Vec3& field, Vec3 v) {
         if (SameBits(field, v)) return;
         field = v;

@@ -1,6 +1,7 @@
 #include "engine/ui/FadeGroup.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/ui/Pressable.h"
 
 namespace engine {
@@ -19,6 +20,18 @@ void FadeGroup::SetInteractable(bool on) {
     std::vector<Pressable*> below;
     GetObject().CollectInTree(below, true);
     for (auto* s : below) s->RefreshState();
+}
+
+void FadeGroup::SetBlocksPointer(bool on) {
+    if (blocksPointer_ == on) return;
+    blocksPointer_ = on;
+    GetWorld().Lists().Switched();
+}
+
+void FadeGroup::SetIgnoreParentGroups(bool on) {
+    if (ignoreOuterGroups_ == on) return;
+    ignoreOuterGroups_ = on;
+    GetWorld().Lists().Switched();
 }
 
 namespace {

@@ -17,9 +17,10 @@ public:
     bool GetInteractable() const { return interactable_; }
     void SetInteractable(bool on);
     bool GetBlocksPointer() const { return blocksPointer_; }
-    void SetBlocksPointer(bool on) { blocksPointer_ = on; }
+    // Changes of the two pointer rules are counted as switches (see LiveLists).
+    void SetBlocksPointer(bool on);
     bool GetIgnoreParentGroups() const { return ignoreOuterGroups_; }
-    void SetIgnoreParentGroups(bool on) { ignoreOuterGroups_ = on; }
+    void SetIgnoreParentGroups(bool on);
 
     // What the enabled groups on `o` and above allow for it.
     static float AlphaFor(const Object& o);

@@ -204,10 +204,11 @@ LayoutRect::Step LayoutRect::StepAt(const Object& o) {
 // exactly as one point at a time would be.
 void LayoutRect::MapToScreen(const Object& o, Vec2* points, size_t n) { MapUp(StepAt(o), points, n); }
 
-void LayoutRect::MapUp(Step s, Vec2* points, size_t n) {
+LayoutRect::Mapped LayoutRect::MapUp(Step s, Vec2* points, size_t n) {
     World& w = s.object->GetWorld();
     const uint64_t version = w.Lists().Version();
     const uint64_t key = ScreenKey(w);
+    Mapped read;
     for (;;) {
         LayoutRect* next = nullptr;
         Canvas* nextCanvas = nullptr;
@@ -228,13 +229,20 @@ void LayoutRect::MapUp(Step s, Vec2* points, size_t n) {
             for (size_t i = 0; i < n; ++i)
                 points[i] = {static_cast<float>(screen.width) / 2 + points[i].x * f,
                              static_cast<float>(screen.height) / 2 + points[i].y * f};
-            return;
+            read.canvas = s.canvas;
+            return read;
         }
         const Transform& t = s.object->transform;
+        read.laidOutOnly = read.laidOutOnly && t.laidOut_;
         for (size_t i = 0; i < n; ++i)
             points[i] = Vec2{t.Position().x, t.Position().y} + Mul({t.Scale().x, t.Scale().y}, points[i]);
         const Object* up = s.object->Parent();
-        if (!up) return;
+        if (!up) {
+            // Without a canvas the top is taken as screen pixels: its
+            // transform is nobody's to place.
+            read.laidOutOnly = false;
+            return read;
+        }
         if (nextCanvas)
             s = {up, nextCanvas, nullptr};
         else if (next)
@@ -245,11 +253,32 @@ void LayoutRect::MapUp(Step s, Vec2* points, size_t n) {
 }
 
 Rect LayoutRect::GetScreenRect() {
+    World& w = GetWorld();
+    const TransformChanges& moves = w.TransformChangeCounts();
+    const uint64_t version = w.Lists().Version();
+    const uint64_t key = ScreenKey(w);
+    ScreenMemo& m = screenMemo_;
+    // The hierarchy first: the canvas kept is only there to ask while it stands.
+    if (m.known && m.version == version && m.layout == LayoutCounts().count &&
+        m.moves == (m.laidOutOnly ? moves.laidOut : moves.any) && m.screenKey == key &&
+        (!m.canvas || SameBits(m.canvas->GetScaleFactor(), m.factor)))
+        return m.rect;
     Rect r = GetRect();
     Vec2 c[2] = {{r.x, r.y}, {r.x + r.width, r.y + r.height}};
-    MapUp({&GetObject(), nullptr, this}, c, 2);
+    const Mapped read = MapUp({&GetObject(), nullptr, this}, c, 2);
     // A negative scale flips the corners.
-    return {std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y), std::abs(c[1].x - c[0].x), std::abs(c[1].y - c[0].y)};
+    m.rect = {std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y), std::abs(c[1].x - c[0].x),
+              std::abs(c[1].y - c[0].y)};
+    // The counts after the work: placing the rectangles on the way counts too.
+    m.known = true;
+    m.laidOutOnly = read.laidOutOnly;
+    m.version = w.Lists().Version();
+    m.layout = LayoutCounts().count;
+    m.moves = read.laidOutOnly ? moves.laidOut : moves.any;
+    m.screenKey = ScreenKey(w);
+    m.canvas = read.canvas;
+    m.factor = read.canvas ? read.canvas->GetScaleFactor() : 0;
+    return m.rect;
 }
 
 Vec2 LayoutRect::LocalToScreen(const Object& o, Vec2 p) {

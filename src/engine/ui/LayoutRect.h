@@ -70,7 +70,13 @@ public:
     Rect GetRect();   // in its own space, around the pivot
     Vec2 GetSize();   // GetRect() size
     Rect GetParentRect();
-    Rect GetScreenRect();  // in screen pixels, origin bottom left
+    // In screen pixels, origin bottom left. Kept from one reading to the next
+    // while nothing it is worked out from changed (see ScreenRectFollowsLaidOut).
+    Rect GetScreenRect();
+    // Whether the last GetScreenRect read only transforms of laid-out elements
+    // (every move of which the world's laid-out count sees) on its way to a
+    // root canvas; otherwise any transform change may move it.
+    bool ScreenRectFollowsLaidOut() const { return screenMemo_.laidOutOnly; }
 
     // Brings the object's local position in line with the layout (and takes a
     // local position written by code as the new anchored position). Costs a
@@ -113,8 +119,12 @@ private:
     static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
     static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
     void Changed() {
-        ++GetWorld().Shared<LayoutChanges>().count;
+        ++LayoutCounts().count;
         GetObject().transform.TellGroup();
+    }
+    LayoutChanges& LayoutCounts() {
+        if (!layoutCounts_) layoutCounts_ = &GetWorld().Shared<LayoutChanges>();
+        return *layoutCounts_;
     }
     // Nothing Sync would change: placed from the layout as it stands, for this
     // hierarchy and screen, and not moved since.
@@ -134,7 +144,14 @@ private:
         LayoutRect* rect;
     };
     static Step StepAt(const Object& o);
-    static void MapUp(Step from, Vec2* points, size_t n);
+    // What a mapping read besides the rectangles: the root canvas it ended at
+    // (null without one), and whether every transform on the way was one the
+    // laid-out count sees.
+    struct Mapped {
+        const Canvas* canvas = nullptr;
+        bool laidOutOnly = true;
+    };
+    static Mapped MapUp(Step from, Vec2* points, size_t n);
     void Place();
     Canvas* DrivingCanvas();
     void SyncChildren();
@@ -169,6 +186,24 @@ private:
     Canvas* ownCanvas_ = nullptr;        // a root canvas on this object
     Canvas* parentCanvas_ = nullptr;     // a root canvas on the parent object
     LayoutRect* parentRt_ = nullptr;  // else the parent object's rectangle
+
+    // The screen rectangle as last worked out, and the counts it was worked
+    // out at: the hierarchy, every placing or marking of a rectangle, the
+    // transform changes (the laid-out ones only when those are all it read),
+    // the screen size, and the factor of the canvas it ended at.
+    struct ScreenMemo {
+        bool known = false;
+        bool laidOutOnly = false;
+        uint64_t version = 0;
+        uint64_t layout = 0;
+        uint64_t moves = 0;
+        uint64_t screenKey = 0;
+        const Canvas* canvas = nullptr;
+        float factor = 0;
+        Rect rect;
+    };
+    ScreenMemo screenMemo_;
+    LayoutChanges* layoutCounts_ = nullptr;  // the world's, found once
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/ui/UiQueries.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -20,9 +22,11 @@ struct Hit {
 };
 
 // Every element hit at `pos`, in hierarchy order, from the live list of
-// graphics on active objects; `take` returns false to stop early.
+// graphics on active objects; `take` returns false to stop early. Clears
+// `laidOutOnly` when an answer may move with transforms the laid-out count
+// does not see.
 template <class F>
-void ForEachHit(World& world, Vec2 pos, F&& take) {
+void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, F&& take) {
     const auto graphics = world.ActiveComponents<Visual>();
     const Object* last = nullptr;  // an object is hit once, by its first graphic that takes it
     for (size_t i = 0; i < graphics.size(); ++i) {
@@ -30,17 +34,98 @@ void ForEachHit(World& world, Vec2 pos, F&& take) {
         Object* o = &g->GetObject();
         if (o == last) continue;
         // A graphic that takes the hit is inside a canvas, so it has a sorting one.
-        if (!g->HitTest(pos)) continue;
+        if (!g->HitTest(pos, laidOutOnly)) continue;
         last = o;
         if (!take(Hit{o, g->SortingCanvas()->GetDrawOrder(), i})) return;
     }
 }
 
+// The last answers at one pointer position, kept while nothing a hit test
+// reads changed: the hierarchy, what is live or enabled and the pointer
+// switches (both counted), every placing of a rectangle, the transforms
+// (only the laid-out ones when those are all the answer read), the screen,
+// and the factor and sorting order of every canvas, which are read as they
+// stand because their fields are written without a count.
+class HitMemo {
+public:
+    // Whether the answers kept hold for `pos` now; when not, they are dropped
+    // and the caller works them out and keeps them with Keep.
+    bool Holds(World& w, Vec2 pos) {
+        if (known_ && SameBits(pos, pos_) && stamp_ == StampOf(w, laidOutOnly_) && CanvasesAsKept()) return true;
+        overKnown_ = topKnown_ = known_ = false;
+        return false;
+    }
+    // Called after a query worked out its answer (the caller then sets it):
+    // the state as it is now, after any placing the query did. An answer kept
+    // before stays only when it read the same kind of counts and the state is
+    // still the one it was found at.
+    void Keep(World& w, Vec2 pos, bool laidOutOnly) {
+        const Stamp now = StampOf(w, laidOutOnly);
+        if (known_ && laidOutOnly == laidOutOnly_ && now == stamp_ && CanvasesAsKept()) return;
+        overKnown_ = topKnown_ = false;
+        known_ = true;
+        pos_ = pos;
+        laidOutOnly_ = laidOutOnly;
+        stamp_ = now;
+        KeepCanvases(w);
+    }
+
+    bool overKnown_ = false;
+    bool over_ = false;
+    bool topKnown_ = false;
+    Object* top_ = nullptr;
+
+private:
+    struct Stamp {
+        uint64_t version = 0, switches = 0, layout = 0, moves = 0, screenKey = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct CanvasState {
+        const Canvas* canvas;
+        uint32_t factor;
+        int order;
+    };
+    static bool SameBits(Vec2 a, Vec2 b) {
+        return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+               std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+    }
+    Stamp StampOf(World& w, bool laidOutOnly) {
+        if (!layout_) layout_ = &w.Shared<LayoutChanges>();
+        const TransformChanges& moves = w.TransformChangeCounts();
+        return {w.Lists().Version(), w.Lists().Switches(), layout_->count, laidOutOnly ? moves.laidOut : moves.any,
+                LayoutRect::ScreenKey(w)};
+    }
+    static CanvasState StateOf(const Canvas* c) {
+        return {c, std::bit_cast<uint32_t>(c->GetScaleFactor()), c->GetDrawOrder()};
+    }
+    // Read after the stamp held: the same hierarchy and switches, so the same
+    // active canvases, each still there to ask.
+    bool CanvasesAsKept() const {
+        for (const CanvasState& was : canvases_) {
+            const CanvasState now = StateOf(was.canvas);
+            if (now.factor != was.factor || now.order != was.order) return false;
+        }
+        return true;
+    }
+    void KeepCanvases(World& w) {
+        canvases_.clear();
+        for (const Canvas* c : w.ActiveComponents<Canvas>()) canvases_.push_back(StateOf(c));
+    }
+
+    bool known_ = false;
+    bool laidOutOnly_ = false;
+    Vec2 pos_;
+    Stamp stamp_;
+    std::vector<CanvasState> canvases_;
+    LayoutChanges* layout_ = nullptr;  // the world's, there as long as it is
+};
+
 }  // namespace
 
 std::vector<Object*> ElementsAt(World& world, Vec2 screenPos) {
     std::vector<Hit> hits;
-    ForEachHit(world, screenPos, [&](const Hit& h) {
+    bool laidOutOnly = true;
+    ForEachHit(world, screenPos, laidOutOnly, [&](const Hit& h) {
         hits.push_back(h);
         return true;
     });
@@ -54,25 +139,38 @@ std::vector<Object*> ElementsAt(World& world, Vec2 screenPos) {
 }
 
 Object* TopElementAt(World& world, Vec2 screenPos) {
+    HitMemo& memo = world.Shared<HitMemo>();
+    if (memo.Holds(world, screenPos) && memo.topKnown_) return memo.top_;
     Object* top = nullptr;
     int topOrder = 0;
+    bool laidOutOnly = true;
     // Later in hierarchy order wins a tie: hits come in that order.
-    ForEachHit(world, screenPos, [&](const Hit& h) {
+    ForEachHit(world, screenPos, laidOutOnly, [&](const Hit& h) {
         if (!top || h.order >= topOrder) {
             top = h.object;
             topOrder = h.order;
         }
         return true;
     });
+    memo.Keep(world, screenPos, laidOutOnly);
+    memo.topKnown_ = memo.overKnown_ = true;
+    memo.top_ = top;
+    memo.over_ = top != nullptr;
     return top;
 }
 
 bool IsPointerOverUI(World& world, Vec2 screenPos) {
+    HitMemo& memo = world.Shared<HitMemo>();
+    if (memo.Holds(world, screenPos) && memo.overKnown_) return memo.over_;
     bool any = false;
-    ForEachHit(world, screenPos, [&](const Hit&) {
+    bool laidOutOnly = true;
+    ForEachHit(world, screenPos, laidOutOnly, [&](const Hit&) {
         any = true;
         return false;
     });
+    memo.Keep(world, screenPos, laidOutOnly);
+    memo.overKnown_ = true;
+    memo.over_ = any;
     return any;
 }
 

@@ -105,7 +105,18 @@ Canvas* Visual::SortingCanvas() const {
     return sortingCanvas_;
 }
 
+void Visual::SetTakesPointer(bool on) {
+    if (takesPointer_ == on) return;
+    takesPointer_ = on;
+    GetWorld().Lists().Switched();
+}
+
 bool Visual::HitTest(Vec2 screenPos) const {
+    bool laidOutOnly = true;
+    return HitTest(screenPos, laidOutOnly);
+}
+
+bool Visual::HitTest(Vec2 screenPos, bool& laidOutOnly) const {
     if (!takesPointer_ || !Enabled() || !IsLiveAndEnabled()) return false;
     // Drawn only inside a canvas, and not while any canvas above is switched off.
     EnsureAbove();
@@ -114,6 +125,8 @@ bool Visual::HitTest(Vec2 screenPos) const {
         if (!c->Enabled()) return false;
     if (!ownRect_) return false;
     Rect r = ownRect_->GetScreenRect();
+    // The masks' rectangles read below are on this one's way up: the same transforms.
+    laidOutOnly = laidOutOnly && ownRect_->ScreenRectFollowsLaidOut();
     // A rectangle scaled to nothing is not there to be hit.
     if (!(r.width > 0) || !(r.height > 0) || !r.Contains(screenPos)) return false;
     return (!groupsAbove_ || FadeGroup::BlocksPointerFor(GetObject())) &&

@@ -30,7 +30,7 @@ public:
     Color GetColor() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     bool GetTakesPointer() const { return takesPointer_; }
-    void SetTakesPointer(bool on) { takesPointer_ = on; }
+    void SetTakesPointer(bool on);  // a change is counted as a switch (see LiveLists)
 
     // Animates the fade colour from where it is now to `target` over `duration`
     // seconds of game time, or of real time with `ignoreTimeScale`: one step per
@@ -60,6 +60,9 @@ public:
 
     // Whether this graphic takes a pointer hit at a screen point (see above).
     bool HitTest(Vec2 screenPos) const;
+    // The same, clearing `laidOutOnly` when the answer may also change with a
+    // transform the world's laid-out count does not see (see LayoutRect).
+    bool HitTest(Vec2 screenPos, bool& laidOutOnly) const;
     // The canvas whose sorting order the graphic is drawn and hit with: the
     // topmost canvas above it (itself included), or a lower one that overrides
     // the sorting. Null outside any canvas.

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutRect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -243,6 +244,60 @@ TEST(UiRectDependencies, ARectangleFollowsWhatItHangsOnAtOnce) {
         EXPECT_FLOAT_EQ(element.transform.Position().x, 0);
         EXPECT_FLOAT_EQ(element.transform.Position().y, 0);
     }
+}
+
+// A screen rectangle read, one change, read again: the second reading follows
+// the change (checked against the corners mapped one by one), also when the
+// rectangle hangs on an object without one, whose moves and whose canvas's
+// new factor mark no rectangle.
+TEST(UiRectDependencies, AScreenRectangleReadAgainFollowsEveryChange) {
+    const struct {
+        const char* name;
+        std::function<void(uitest::UiScene&, Object& plain, Object& element)> change;
+    } cases[] = {
+        {"the plain parent moved", [](auto&, Object& p, Object&) { p.transform.SetPosition({50, -30, 0}); }},
+        {"the plain parent scaled", [](auto&, Object& p, Object&) { p.transform.SetScale({2, .5f, 1}); }},
+        {"the element moved by code",
+         [](auto&, Object&, Object& e) {
+             const Vec3 at = e.transform.Position();
+             e.transform.SetPosition({at.x + 40, at.y, at.z});
+         }},
+        {"the element resized", [](auto&, Object&, Object& e) { e.Find<LayoutRect>()->SetSizeOffset({50, 60}); }},
+        {"the canvas's reference size", [](auto& u, Object&, Object&) { u.canvas->SetDesignSize({960, 540}); }},
+        {"the canvas's fixed factor",
+         [](auto& u, Object&, Object&) {
+             u.canvas->SetScaleMode(CanvasScaling::FixedPixels);
+             u.canvas->SetConstantScaleFactor(3);
+         }},
+        {"a larger screen",
+         [](auto& u, Object&, Object&) {
+             u.w.GetScreen().width = 3840;
+             u.w.GetScreen().height = 2160;
+         }},
+        {"a rectangle put on the plain parent", [](auto&, Object& p, Object&) { p.Attach<LayoutRect>(); }},
+    };
+    for (bool frameFirst : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (frameFirst ? ", after a frame" : ""));
+            uitest::UiScene u;
+            Object& plain = u.w.CreateObject("plain", u.canvasObj);
+            Object& element = u.w.CreateObject("element", &plain);
+            auto& rt = u.Box(element, {100, 100}, {200, 100});
+            if (frameFirst) u.w.Step();
+            const Rect before = rt.GetScreenRect();
+            ExpectRect(before, {1060, 640, 200, 100});
+            ExpectRect(rt.GetScreenRect(), before);
+            c.change(u, plain, element);
+            const Rect after = rt.GetScreenRect();
+            const Rect own = rt.GetRect();
+            const Vec2 lo = LayoutRect::LocalToScreen(element, {own.x, own.y});
+            const Vec2 hi = LayoutRect::LocalToScreen(element, {own.x + own.width, own.y + own.height});
+            ExpectRect(after, {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x),
+                               std::abs(hi.y - lo.y)});
+            EXPECT_FALSE(after.x == before.x && after.y == before.y && after.width == before.width &&
+                         after.height == before.height)
+                << "the change moves the rectangle";
+        }
 }
 
 // A local position written by code becomes the anchored position at the end

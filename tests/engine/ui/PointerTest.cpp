@@ -132,6 +132,140 @@ TEST_F(PointerHitTest, OrderFollowsMovesAndSortingChangedAfterAQuery) {
     EXPECT_EQ(TopElementAt(w, {10, 10}), &a.GetObject());
 }
 
+// The same query twice at the same point, in the same frame, with one change
+// between them: the second answer follows the change, whichever way it goes.
+struct AnswerChange {
+    const char* name;
+    // Named objects: group (a rectangle over the screen, with a group that
+    // blocks), probe (an image in it, with a group of its own), back (an image
+    // under deep), plain (an object without a rectangle), deep (an image below
+    // plain).
+    std::function<void(uitest::UiScene&)> prepare;
+    std::function<void(uitest::UiScene&)> change;
+    Vec2 at;
+    const char* before;  // the top element's name, or "" for none
+    const char* after;
+};
+
+TEST(PointerHitAnswers, FollowEveryChangeBetweenTwoQueries) {
+    using S = uitest::UiScene;
+    auto obj = [](uitest::UiScene& f, const char* name) { return f.w.FindObject(name); };
+    auto image = [&](uitest::UiScene& f, const char* name) { return obj(f, name)->Find<Image>(); };
+    auto nothing = [](S&) {};
+    const Vec2 p{250, 250};  // inside probe (100..300)
+    const Vec2 q{450, 150};  // inside deep (400..600, 100..300) and back (400..500, 100..200)
+    const AnswerChange cases[] = {
+        {"nothing changed", nothing, nothing, p, "probe", "probe"},
+        {"moved by code", nothing,
+         [&](S& f) { obj(f, "probe")->transform.SetPosition({300, 100, 0}); }, p, "probe", ""},
+        {"moved by its layout", nothing,
+         [&](S& f) { obj(f, "probe")->Find<LayoutRect>()->SetAnchorOffset({300, 100}); }, p, "probe", ""},
+        {"scaled to nothing", nothing,
+         [&](S& f) { obj(f, "probe")->transform.SetScale({0, 0, 1}); }, p, "probe", ""},
+        {"resized", nothing, [&](S& f) { obj(f, "probe")->Find<LayoutRect>()->SetSizeOffset({20, 20}); }, p,
+         "probe", ""},
+        {"its parent moved", nothing,
+         [&](S& f) { obj(f, "group")->Find<LayoutRect>()->SetAnchorOffset({500, 0}); }, p, "probe", ""},
+        {"a parent without a rectangle moved", nothing,
+         [&](S& f) { obj(f, "plain")->transform.SetPosition({1000, 0, 0}); }, q, "deep", "back"},
+        {"a parent without a rectangle scaled", nothing,
+         [&](S& f) { obj(f, "plain")->transform.SetScale({.5f, .5f, 1}); }, q, "deep", "back"},
+        {"disabled", nothing, [&](S& f) { image(f, "probe")->SetEnabled(false); }, p, "probe", ""},
+        {"enabled again", [&](S& f) { image(f, "probe")->SetEnabled(false); },
+         [&](S& f) { image(f, "probe")->SetEnabled(true); }, p, "", "probe"},
+        {"hidden", nothing, [&](S& f) { obj(f, "probe")->SetLive(false); }, p, "probe", ""},
+        {"its parent hidden", nothing, [&](S& f) { obj(f, "group")->SetLive(false); }, p, "probe", ""},
+        {"shown again", [&](S& f) { obj(f, "group")->SetLive(false); },
+         [&](S& f) { obj(f, "group")->SetLive(true); }, p, "", "probe"},
+        {"pointer switch off", nothing, [&](S& f) { image(f, "probe")->SetTakesPointer(false); }, p, "probe",
+         ""},
+        {"pointer switch on", [&](S& f) { image(f, "probe")->SetTakesPointer(false); },
+         [&](S& f) { image(f, "probe")->SetTakesPointer(true); }, p, "", "probe"},
+        {"canvas switched off", nothing, [](S& f) { f.canvas->SetEnabled(false); }, p, "probe", ""},
+        {"group stops hits", nothing,
+         [&](S& f) { obj(f, "group")->Find<FadeGroup>()->SetBlocksPointer(false); }, p, "probe", ""},
+        {"inner group stops ignoring its parents",
+         [&](S& f) {
+             obj(f, "group")->Find<FadeGroup>()->SetBlocksPointer(false);
+             obj(f, "probe")->Find<FadeGroup>()->SetIgnoreParentGroups(true);
+         },
+         [&](S& f) { obj(f, "probe")->Find<FadeGroup>()->SetIgnoreParentGroups(false); }, p, "probe", ""},
+        {"a group made transparent still blocks", nothing,
+         [&](S& f) { obj(f, "group")->Find<FadeGroup>()->SetAlpha(0); }, p, "probe", "probe"},
+        {"reparented out of the canvas", nothing, [&](S& f) { obj(f, "probe")->SetParent(nullptr); }, p,
+         "probe", ""},
+        {"destroyed", nothing, [&](S& f) { f.w.Destroy(*obj(f, "probe")); }, p, "probe", ""},
+        {"a new element on top", nothing, [](S& f) { f.ImageBox("cover", nullptr, {0, 0}, {400, 400}); }, p,
+         "probe", "cover"},
+        {"a new element where there was none", nothing,
+         [](S& f) { f.ImageBox("cover", nullptr, {0, 0}, {400, 400}); }, {350, 350}, "", "cover"},
+        {"a higher canvas sorted lower",
+         [](S& f) {
+             Object& high = f.w.CreateObject("High");
+             high.Attach<Canvas>().SetDrawOrder(1);
+             f.ImageBox("cover", &high, {0, 0}, {400, 400});
+         },
+         [&](S& f) { obj(f, "High")->Find<Canvas>()->SetDrawOrder(-1); }, p, "cover", "probe"},
+        {"a mask made smaller",
+         [&](S& f) { obj(f, "group")->Attach<ClipMask>(); },
+         [&](S& f) { obj(f, "group")->Find<LayoutRect>()->SetSizeOffset({200, 200}); }, p, "probe", ""},
+        {"screen resized", nothing,
+         [](S& f) {
+             f.w.GetScreen().width = 960;
+             f.w.GetScreen().height = 540;
+         },
+         p, "probe", ""},
+        {"canvas scale rules changed", nothing, [](S& f) { f.canvas->SetDesignSize({960, 540}); }, q, "deep",
+         ""},
+    };
+    // Asked right after building (nothing laid out by a canvas refresh yet),
+    // and after a frame.
+    for (bool frameFirst : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (frameFirst ? ", after a frame" : ""));
+            uitest::UiScene f;
+            Object& group = f.BoxObject("group", nullptr, {0, 0}, {1920, 1080});
+            group.Attach<FadeGroup>();
+            f.ImageBox("probe", &group, {100, 100}, {200, 200}).GetObject().Attach<FadeGroup>();
+            f.ImageBox("back", &group, {400, 100}, {100, 100});
+            Object& plain = f.w.CreateObject("plain", &group);
+            f.ImageBox("deep", &plain, {400, 100}, {200, 200});
+            c.prepare(f);
+            if (frameFirst) f.w.Step();
+            auto name = [](Object* o) { return o ? o->Name() : std::string(); };
+            // Over first: it may stop at an element under the top one, so
+            // the top one's question reads more than it did.
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_EQ(IsPointerOverUI(f.w, c.at), *c.before != 0);
+                EXPECT_EQ(name(TopElementAt(f.w, c.at)), c.before);
+            }
+            c.change(f);
+            // Over first, then top: either may be the one asked after the change.
+            EXPECT_EQ(IsPointerOverUI(f.w, c.at), *c.after != 0);
+            EXPECT_EQ(name(TopElementAt(f.w, c.at)), c.after);
+            const auto all = ElementsAt(f.w, c.at);
+            EXPECT_EQ(name(all.empty() ? nullptr : all.front()), c.after) << "the uncached walk agrees";
+        }
+}
+
+// The pointer held still over an element while it moves away, frame after
+// frame: the hover follows it.
+TEST_F(PointerHitTest, AStillPointerSeesWhatMovesUnderIt) {
+    AddPointerRouter();
+    Image& img = ImageBox("img", nullptr, {100, 100}, {200, 200});
+    MoveTo({150, 150});
+    EXPECT_EQ(PointerRouter::Current(w)->GetHovered(), &img.GetObject());
+    w.Step();
+    EXPECT_EQ(PointerRouter::Current(w)->GetHovered(), &img.GetObject());
+    const Vec3 at = img.GetObject().transform.Position();
+    img.GetObject().transform.SetPosition({at.x + 500, at.y, at.z});
+    w.Step();
+    EXPECT_EQ(PointerRouter::Current(w)->GetHovered(), nullptr);
+    img.GetObject().transform.SetPosition(at);
+    w.Step();
+    EXPECT_EQ(PointerRouter::Current(w)->GetHovered(), &img.GetObject());
+}
+
 struct ButtonClicks : uitest::UiWorld {
     Button* button = nullptr;
     int clicks = 0;
