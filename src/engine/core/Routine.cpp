@@ -119,7 +119,10 @@ Routine::WaitAwaiter Wait(Routine::promise_type& p, WaitKind kind, double second
     p.waitFrame = c.frame;
     p.waitStart = start;
     p.waitFor = seconds;
-    if (kind == WaitKind::EndOfFrame && c.pastEndOfFrame) p.waitFrame = c.frame + 1;
+    if (kind == WaitKind::EndOfFrame) {
+        if (c.pastEndOfFrame) p.waitFrame = c.frame + 1;
+        p.sched->WaitsForEndOfFrame();
+    }
     return {&p};
 }
 }  // namespace
@@ -255,10 +258,21 @@ void RoutineScheduler::ResumeDue() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+    if (!endOfFrameWaits_) {
+        Compact();
+        return;
+    }
     const Clock& c = *clock_;
+    // Found again on the way: those that wait for a later frame's end keep
+    // it, and whoever waits anew while resuming sets it again.
+    endOfFrameWaits_ = false;
     for (size_t i = 0; i < list_.size(); ++i) {
         Routine::promise_type* p = list_[i];
-        if (p->stopped || p->finished || p->wait != WaitKind::EndOfFrame || p->waitFrame > c.frame) continue;
+        if (p->stopped || p->finished || p->wait != WaitKind::EndOfFrame) continue;
+        if (p->waitFrame > c.frame) {
+            endOfFrameWaits_ = true;
+            continue;
+        }
         Resume(p);
     }
     Compact();

@@ -159,6 +159,7 @@ public:
     void Unregister(Routine::promise_type& p);
     void OnFinished(Routine::promise_type& p);
     void ReportException(Routine::promise_type& p);
+    void WaitsForEndOfFrame() { endOfFrameWaits_ = true; }
 
 private:
     void Resume(Routine::promise_type* p);
@@ -170,6 +171,9 @@ private:
     uint64_t nextId_ = 0;
     int depth_ = 0;
     bool dirty_ = false;
+    // Some routine may wait for the end of a frame: most frames none does,
+    // and the look through every routine for one is left out.
+    bool endOfFrameWaits_ = false;
 };
 
 }  // namespace engine

@@ -6,13 +6,16 @@ bool PostedCalls::Add(std::function<void()> fn) {
     std::lock_guard lock(mutex_);
     if (!taking_) return false;
     calls_.push_back(std::move(fn));
+    waiting_.store(true, std::memory_order_release);
     return true;
 }
 
 std::vector<std::function<void()>> PostedCalls::TakeAll() {
     std::vector<std::function<void()>> out;
+    if (!waiting_.load(std::memory_order_acquire)) return out;
     std::lock_guard lock(mutex_);
     out.swap(calls_);
+    waiting_.store(false, std::memory_order_relaxed);
     return out;
 }
 
@@ -22,6 +25,7 @@ void PostedCalls::StopTaking() {
         std::lock_guard lock(mutex_);
         taking_ = false;
         dropped.swap(calls_);
+        waiting_.store(false, std::memory_order_relaxed);
     }
     // Destroyed outside the lock: what they hold may post again.
 }

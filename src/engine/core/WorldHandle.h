@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,10 @@ private:
     World* world_;
     bool taking_ = true;
     std::vector<std::function<void()>> calls_;
+    // Set with a call kept, so that a frame with none takes no lock. A call
+    // handed over just after the look waits for the next frame, as it would
+    // had it come just after the lock.
+    std::atomic<bool> waiting_{false};
 };
 
 // A reference to a world that may be kept anywhere and copied to any thread:

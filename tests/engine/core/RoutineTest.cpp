@@ -34,6 +34,20 @@ struct Host : Component {
         co_await EndOfFrame();
         Note("eof");
     }
+    Routine EveryEnd(std::string tag, int n) {
+        for (int i = 0; i < n; ++i) {
+            co_await EndOfFrame();
+            Note(tag);
+        }
+    }
+    Routine EndThenNextThenEnd() {
+        co_await EndOfFrame();
+        Note("m1");
+        co_await NextFrame();
+        Note("m2");
+        co_await EndOfFrame();  // asked inside a frame: this frame's end
+        Note("m3");
+    }
     Routine Inner(int id) {
         Note("inner" + std::to_string(id) + " in");
         co_await NextFrame();
@@ -146,6 +160,25 @@ TEST(Routine, EndOfFrameComesAfterLateFrame) {
     Journal j = f.w.Shared<Journal>();
     // Asked between frames: resumes at the end of the next one, after its late step.
     EXPECT_EQ(j, (Journal{"late@2", "eof@2"}));
+}
+
+// Frames where nobody waits for the end leave the routines unread: a wait
+// asked between frames, inside a frame, at a frame's end or after quiet
+// frames must each still come, and a stopped one never.
+TEST(Routine, EndOfFrameWaitsComeWhenAskedAfterAnyRunOfFrames) {
+    Fixture f;
+    f.h->StartRoutine(f.h->EveryEnd("e", 3));  // each next one asked at an end: the next frame's
+    f.h->StartRoutine(f.h->EndThenNextThenEnd());
+    RoutineHandle stopped = f.h->StartRoutine(f.h->EveryEnd("stopped", 2));
+    f.w.Step();
+    f.h->StopRoutine(stopped);
+    for (int i = 0; i < 5; ++i) f.w.Step();  // frames 3 to 7, the last ones with no waits at all
+    f.h->StartRoutine(f.h->AtEnd());
+    f.w.Step();
+    Journal j = f.Take();
+    std::erase_if(j, [](const std::string& s) { return s.rfind("late@", 0) == 0; });
+    EXPECT_EQ(j, (Journal{"e@2", "m1@2", "stopped@2", "m2@3", "e@3", "m3@3", "e@4", "eof@8"}));
+    EXPECT_EQ(f.w.Routines().LiveCount(), 0u);
 }
 
 TEST(Routine, StopOneStopAllAndStoppedCodeNeverResumes) {

@@ -50,6 +50,37 @@ TEST(WorldHandle, PostsForTheNextFrameAndReadsAsGoneWithTheWorld) {
     EXPECT_FALSE(WorldHandle().Post([] {}));
 }
 
+// Frames with nothing handed over take no lock: a call must still be seen
+// whenever it comes, from a call run in a frame, after quiet frames, or from
+// another thread while frames go by.
+TEST(WorldHandle, EveryCallRunsOnceInOrderWhateverFramesCameBetween) {
+    World world;
+    const WorldHandle handle = world.Handle();
+    std::vector<std::string> seen;
+    auto note = [&](const std::string& what) { seen.push_back(what + "@" + std::to_string(world.Frame())); };
+    handle.Post([&] {
+        note("first");
+        handle.Post([&] { note("posted by a call"); });
+    });
+    for (int i = 0; i < 4; ++i) world.Step();
+    handle.Post([&] { note("after quiet frames"); });
+    world.Step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first@1", "posted by a call@2", "after quiet frames@5"}));
+
+    constexpr int kCalls = 2000;
+    std::vector<int> order;
+    std::atomic<bool> done{false};
+    std::thread poster([&] {
+        for (int i = 0; i < kCalls; ++i) handle.Post([&order, i] { order.push_back(i); });
+        done = true;
+    });
+    while (!done) world.Step();
+    poster.join();
+    world.Step();
+    ASSERT_EQ(order.size(), static_cast<size_t>(kCalls));
+    for (int i = 0; i < kCalls; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+}
+
 // During the shutdown, the world's own teardown still reaches it (a service
 // may trace as it goes), but nothing handed over then would ever run.
 TEST(WorldHandle, DuringShutdownTheWorldIsThereButTakesNoCalls) {
