@@ -37,7 +37,7 @@ public:
     const T* Find(std::string_view name) const {
         auto b = buckets_.find(std::type_index(typeid(T)));
         if (b == buckets_.end()) return nullptr;
-        auto it = b->second.byName.find(std::string(name));
+        auto it = b->second.byName.find(name);
         return it == b->second.byName.end() ? nullptr : static_cast<const T*>(it->second.get());
     }
     template <class T>

@@ -272,27 +272,27 @@ void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
 void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
                              std::vector<Object*>& created, int depth) {
     // The parent's path is where the context stands on entry (its own, set
-    // before its children are read): walking up to the root for every object
-    // and component made the paths cost more than the objects.
-    const std::string parentPath = parent ? ctx.objectPath : std::string();
+    // before its children are read); this object's path is that text grown by
+    // its name, cut back again for each component and child, so no path is
+    // copied per object.
+    std::string& at = ctx.objectPath;
+    const size_t parentLen = parent ? at.size() : 0;
+    if (!parent) at.clear();
     if (depth > World::MaxObjectDepth) {
-        ctx.objectPath = parentPath;
         ctx.field = "children";
         ctx.Fail("objects nest deeper than " + std::to_string(World::MaxObjectDepth) + " levels");
     }
-    if (!j.is_object()) {
-        ctx.objectPath = parentPath;
-        ctx.Fail("an object is written as {\"name\": ...}");
-    }
+    if (!j.is_object()) ctx.Fail("an object is written as {\"name\": ...}");
     const Json* name = Member(j, "name");
     if (!name || !name->is_string()) {
-        ctx.objectPath = parentPath + (parentPath.empty() ? "" : "/") + "?";
+        at.append(parentLen ? "/?" : "?");
         ctx.Fail("object without a \"name\"");
     }
     Object& o = world_.NewObject(name->get_ref<const std::string&>(), scene, parent);
     created.push_back(&o);
-    const std::string path = parent ? parentPath + "/" + o.Name() : o.Name();
-    ctx.objectPath = path;
+    if (parent) at.push_back('/');
+    at.append(o.Name());
+    const size_t pathLen = at.size();
     ctx.field.clear();
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -325,7 +325,7 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     if (const Json* components = Member(j, "components")) {
         if (!components->is_array()) ctx.Fail("\"components\" must be a list");
         for (auto& cj : *components) {
-            ctx.objectPath = path;
+            at.resize(pathLen);
             ctx.field.clear();
             const Json* typeName = Member(cj, "type");
             if (!typeName || !typeName->is_string())
@@ -361,7 +361,7 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     if (const Json* children = Member(j, "children")) {
         if (!children->is_array()) ctx.Fail("\"children\" must be a list");
         for (auto& ch : *children) {
-            ctx.objectPath = path;
+            at.resize(pathLen);
             ReadObject(ch, scene, &o, ctx, created, depth + 1);
         }
     }

@@ -31,22 +31,43 @@ std::string JsonKind(const Json& j) {
     }
 }
 
-void FieldContext::Fail(const std::string& why) const {
+namespace {
+
+[[noreturn]] void FailAt(const std::string& file, const std::string& objectPath, const std::string& field,
+                         const std::string& why) {
     std::string where = file;
     if (!objectPath.empty()) where += ": " + objectPath;
     if (!field.empty()) where += ": field \"" + field + "\"";
     throw ContentError(where + ": " + why);
 }
 
-Object* FieldContext::ResolveObject(const std::string& path) const {
-    if (!scene) Fail("object references need a scene");
-    size_t slash = path.find('/');
-    std::string first = path.substr(0, slash);
-    for (auto* r : scene->Roots()) {
+// The object at `path` ("Root/Child/Leaf") in the scene, or null.
+Object* FindInScene(const Scene& scene, const std::string& path) {
+    const size_t slash = path.find('/');
+    const std::string_view first = std::string_view(path).substr(0, slash);
+    for (auto* r : scene.Roots()) {
         if (r->Name() != first) continue;
         if (slash == std::string::npos) return r;
         if (auto* o = r->FindChild(std::string_view(path).substr(slash + 1))) return o;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+void FieldContext::Fail(const std::string& why) const { FailAt(file, objectPath, field, why); }
+
+Object* FieldContext::ResolveObject(const std::string& path) const {
+    if (!scene) Fail("object references need a scene");
+    if (Object* o = FindInScene(*scene, path)) return o;
+    Fail("no object \"" + path + "\" in this scene");
+}
+
+void ReferenceSite::Fail(const std::string& why) const { FailAt(*file, objectPath, field, why); }
+
+Object* ReferenceSite::ResolveObject(const std::string& path) const {
+    if (!scene) Fail("object references need a scene");
+    if (Object* o = FindInScene(*scene, path)) return o;
     Fail("no object \"" + path + "\" in this scene");
 }
 

@@ -58,6 +58,22 @@ struct FieldContext {
     Object* ResolveObject(const std::string& path) const;  // fails when dangling
 };
 
+// Where a reference was read, kept until every object of the scene exists.
+// The file's name is not copied: the work is done within the content scope
+// whose context holds it.
+struct ReferenceSite {
+    explicit ReferenceSite(const FieldContext& ctx)
+        : world(ctx.world), scene(ctx.scene), file(&ctx.file), objectPath(ctx.objectPath), field(ctx.field) {}
+    World* world;
+    Scene* scene;
+    const std::string* file;
+    std::string objectPath;
+    std::string field;
+
+    [[noreturn]] void Fail(const std::string& why) const;
+    Object* ResolveObject(const std::string& path) const;  // fails when dangling
+};
+
 // How a value of type V is read from content. Specialised per type below and
 // by the layers above for their own kinds. A codec may also have
 // `static Json Write(const V&)`, giving the value back in the form content
@@ -202,8 +218,9 @@ struct FieldCodec<const A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
             return;
         }
         if (!j.is_string()) ctx.Fail(std::string("expected the name of a ") + A::kKind + ", got " + JsonKind(j));
-        out = ctx.assets->Find<A>(j.get<std::string>());
-        if (!out) ctx.Fail(std::string("unknown ") + A::kKind + " \"" + j.get<std::string>() + "\"");
+        const std::string& name = j.get_ref<const std::string&>();
+        out = ctx.assets->Find<A>(name);
+        if (!out) ctx.Fail(std::string("unknown ") + A::kKind + " \"" + name + "\"");
     }
     static Json Write(const A* v) { return v ? Json(v->name) : Json(nullptr); }
 };
@@ -223,16 +240,14 @@ struct FieldCodec<Ref<T>> {
             return;
         }
         if (!j.is_string()) ctx.Fail("expected an object path, got " + JsonKind(j));
-        std::string path = j.get<std::string>();
-        FieldContext copy = ctx;
         Ref<T>* target = &out;
-        ctx.deferred->push_back([copy, path, target]() {
-            Object* o = copy.ResolveObject(path);
+        ctx.deferred->push_back([site = ReferenceSite(ctx), path = j.get<std::string>(), target]() {
+            Object* o = site.ResolveObject(path);
             if constexpr (std::is_same_v<T, Object>) {
                 *target = o;
             } else {
                 T* c = ResolveComponent(*o);
-                if (!c) copy.Fail("object \"" + path + "\" has no " + TypeName(copy.world));
+                if (!c) site.Fail("object \"" + path + "\" has no " + TypeName(site.world));
                 *target = c;
             }
         });

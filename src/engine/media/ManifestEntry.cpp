@@ -14,12 +14,21 @@ std::string ManifestEntry::Path(const char* key) const {
     return where_ + "." + key;
 }
 
-ManifestEntry::Scope::Scope(ManifestEntry& e, const char* key) : ctx(e.ctx_), saved(e.ctx_.field) {
-    e.used_.emplace_back(key);
-    ctx.field = e.Path(key);
+const Json* ManifestEntry::Find(std::string_view key) const {
+    const auto& members = *j_.get_ptr<const Json::object_t*>();  // an object: checked when made
+    const auto it = members.find(key);
+    return it == members.end() ? nullptr : &it->second;
 }
 
-ManifestEntry::Scope::~Scope() { ctx.field = saved; }
+// The field text is handed over and back rather than copied.
+ManifestEntry::Scope::Scope(ManifestEntry& e, const char* key) : ctx(e.ctx_) {
+    e.used_.emplace_back(key);
+    saved.swap(ctx.field);
+    if (!e.where_.empty()) ctx.field.assign(e.where_).append(".");
+    ctx.field.append(key);
+}
+
+ManifestEntry::Scope::~Scope() { ctx.field.swap(saved); }
 
 const Json& ManifestEntry::At(const char* key) {
     used_.emplace_back(key);
@@ -34,9 +43,10 @@ std::string ManifestEntry::RequireName() {
 }
 
 void ManifestEntry::ForEach(const char* key, const std::function<void(ManifestEntry&, size_t)>& fn) {
-    if (!j_.contains(key)) return;
+    const Json* found = Find(key);
+    if (!found) return;
     used_.emplace_back(key);
-    const Json& list = j_[key];
+    const Json& list = *found;
     if (!list.is_array()) Fail(key, "expected a list, got " + JsonKind(list));
     for (size_t i = 0; i < list.size(); ++i) {
         ManifestEntry child(list[i], ctx_, Path(key) + "[" + std::to_string(i) + "]");
@@ -62,7 +72,7 @@ void ManifestEntry::FailHere(const std::string& why) {
 
 void ManifestEntry::Finish() {
     for (auto it = j_.begin(); it != j_.end(); ++it)
-        if (std::find(used_.begin(), used_.end(), it.key()) == used_.end())
+        if (std::find(used_.begin(), used_.end(), std::string_view(it.key())) == used_.end())
             FailHere("unknown key \"" + it.key() + "\"");
 }
 

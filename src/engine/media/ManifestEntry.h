@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
@@ -18,15 +19,17 @@ public:
     // empty for the entry itself.
     ManifestEntry(const Json& j, FieldContext& ctx, std::string where = "");
 
-    bool Has(const char* key) const { return j_.contains(key); }
+    // Keys are texts that outlive the entry (written in the code).
+    bool Has(const char* key) const { return Find(key) != nullptr; }
     const Json& At(const char* key);  // marks the key as read
 
     // Optional keys keep `out` when absent; required ones fail.
     template <class V>
     bool Read(const char* key, V& out) {
-        if (!j_.contains(key)) return false;
+        const Json* v = Find(key);
+        if (!v) return false;
         Scope s(*this, key);
-        ReadField(out, j_[key], ctx_);
+        ReadField(out, *v, ctx_);
         return true;
     }
     template <class V>
@@ -60,6 +63,8 @@ public:
     World& GetWorld() { return *ctx_.world; }
 
 private:
+    const Json* Find(std::string_view key) const;
+
     struct Scope {
         Scope(ManifestEntry& e, const char* key);
         ~Scope();
@@ -70,7 +75,7 @@ private:
     const Json& j_;
     FieldContext& ctx_;
     std::string where_;
-    std::vector<std::string> used_;
+    std::vector<std::string_view> used_;
 };
 
 }  // namespace engine

@@ -166,6 +166,37 @@ TEST(Content, UnknownComponentTypeAndObjectKeys) {
     EXPECT_THROW(w.AddSceneDef(def(R"([{"components":[]}])")), ContentError);
 }
 
+TEST(Content, ObjectPathsStayRightAcrossSiblingsAndDepths) {
+    // Each failure comes after other objects, components or children were
+    // read, so a path not cut back to its own object would show here.
+    const std::pair<const char*, const char*> cases[] = {
+        {R"([{"name":"A","children":[{"name":"B","children":[{"name":"C"}]},{"name":"D","colour":1}]}])",
+         R"(s.json: A/D: unknown object key "colour" (name, active, position, rotation, scale, components, children))"},
+        {R"([{"name":"A","children":[{"name":"B"},{"components":[]}]}])", R"(s.json: A/?: object without a "name")"},
+        {R"([{"name":"A","children":[{"name":"B"},3]}])", R"(s.json: A: an object is written as {"name": ...})"},
+        {R"([{"name":"A","children":[{"name":"B","children":[{"name":"C"}]}]},{"name":"E","components":[{"type":"Ghost"}]}])",
+         R"(s.json: E: unknown component type "Ghost")"},
+        {R"([{"name":"A","children":[{"name":"B"}]},{"components":[]}])", R"(s.json: ?: object without a "name")"},
+        {R"([{"name":"A","components":[{"type":"Panel"},{"type":"Ghost"}]}])",
+         R"(s.json: A: unknown component type "Ghost")"},
+        {R"([{"name":"A","components":[{"type":"Panel"}],"children":{}}])",
+         R"(s.json: A:Panel: "children" must be a list)"},
+        {R"([{"name":"A","children":[{"name":"B","components":[{"type":"Panel","other":"A/Nope"}]}]}])",
+         R"(s.json: A/B:Panel: field "other": no object "A/Nope" in this scene)"},
+    };
+    for (const auto& [objects, message] : cases) {
+        World w;
+        Register(w);
+        try {
+            w.AddSceneDef(
+                SceneDef{"S", 0, "s.json", Json::parse(std::string(R"({"name":"S","buildIndex":0,"objects":)") + objects + "}")});
+            ADD_FAILURE() << "no error for " << objects;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), message) << objects;
+        }
+    }
+}
+
 TEST(Content, FolderWithBadJsonOrDuplicateScenesIsRejected) {
     namespace fs = std::filesystem;
     testsupport::TempFolder folder("content");
