@@ -49,8 +49,9 @@ public:
     uint64_t Version() const { return version_; }
     void HierarchyChanged() { ++version_; }
     // Counts what turns parts on or off without changing the hierarchy: an
-    // object made active or inactive, a component enabled or disabled, and the
-    // pointer switches of interface elements. Pointer answers kept from one
+    // object made active or inactive, a component enabled or disabled, the
+    // pointer switches of interface elements, and a canvas's sorting order or
+    // scale rules. Pointer answers kept from one
     // query to the next compare it with the value they were found at.
     uint64_t Switches() const { return switches_; }
     void Switched() { ++switches_; }

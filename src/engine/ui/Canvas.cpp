@@ -64,6 +64,8 @@ void Canvas::SizeRulesChanged() {
     factorKnown_ = false;
     refreshAll_ = true;
     if (IsDestroyed()) return;
+    // Kept pointer answers read the factor.
+    GetWorld().Lists().Switched();
     // What hangs on the canvas directly: a rectangle on its object, and those
     // of its children (theirs hang on them).
     if (auto* rt = GetObject().Find<LayoutRect>()) rt->MarkLayoutDirty();
@@ -86,6 +88,13 @@ void Canvas::SetWidthHeightBlend(float m) {
 void Canvas::SetConstantScaleFactor(float s) {
     scaleFactor_ = s;
     SizeRulesChanged();
+}
+
+void Canvas::SetDrawOrder(int order) {
+    if (drawOrder_ == order) return;
+    drawOrder_ = order;
+    // Kept pointer answers read which canvas sorts above.
+    if (!IsDestroyed()) GetWorld().Lists().Switched();
 }
 
 void Canvas::SetOwnDrawOrder(bool on) {
@@ -179,15 +188,16 @@ void Canvas::Refresh() {
     // placed. A group says which of its elements were placed, marked or moved
     // since the last refresh; the others are where they were.
     if (grouped_ && !GetWorld().TransformGroupOf(group_).overflowed) {
+        TransformGroup& g = GetWorld().TransformGroupOf(group_);
         // By index: a placement here tells the group again (within its room).
-        for (size_t k = 0; k < GetWorld().TransformGroupOf(group_).changed.size(); ++k) {
-            const uint32_t i = GetWorld().TransformGroupOf(group_).changed[k];
+        for (size_t k = 0; k < g.changed.size(); ++k) {
+            const uint32_t i = g.changed[k];
             if (i >= below_.size()) continue;
             Below& b = below_[i];
             if (b.rect->NeedsSync(*b.position, key)) b.rect->Sync();
             b.placedAt = b.rect->written_;
         }
-        GetWorld().TransformGroupOf(group_).Forget();
+        g.Forget();
         settledAt_ = changes.count;
         movesSeen_ = moves.laidOut;
         return;

@@ -48,7 +48,7 @@ public:
     Vec2 ScreenToLocal(Vec2 screen) const;
 
     int GetDrawOrder() const { return drawOrder_; }
-    void SetDrawOrder(int order) { drawOrder_ = order; }
+    void SetDrawOrder(int order);
     bool GetOwnDrawOrder() const { return ownDrawOrder_; }
     void SetOwnDrawOrder(bool on);
     CanvasScaling GetScaleMode() const { return scaleMode_; }

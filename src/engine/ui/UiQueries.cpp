@@ -41,17 +41,16 @@ void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, F&& take) {
 }
 
 // The last answers at one pointer position, kept while nothing a hit test
-// reads changed: the hierarchy, what is live or enabled and the pointer
-// switches (both counted), every placing of a rectangle, the transforms
-// (only the laid-out ones when those are all the answer read), the screen,
-// and the factor and sorting order of every canvas, which are read as they
-// stand because their fields are written without a count.
+// reads changed: the hierarchy, what is live or enabled, the pointer
+// switches and the canvases' sorting orders and scale rules (all counted as
+// switches), every placing of a rectangle, the transforms (only the laid-out
+// ones when those are all the answer read), and the screen.
 class HitMemo {
 public:
     // Whether the answers kept hold for `pos` now; when not, they are dropped
     // and the caller works them out and keeps them with Keep.
     bool Holds(World& w, Vec2 pos) {
-        if (known_ && SameBits(pos, pos_) && stamp_ == StampOf(w, laidOutOnly_) && CanvasesAsKept()) return true;
+        if (known_ && SameBits(pos, pos_) && stamp_ == StampOf(w, laidOutOnly_)) return true;
         overKnown_ = topKnown_ = known_ = false;
         return false;
     }
@@ -61,13 +60,12 @@ public:
     // still the one it was found at.
     void Keep(World& w, Vec2 pos, bool laidOutOnly) {
         const Stamp now = StampOf(w, laidOutOnly);
-        if (known_ && laidOutOnly == laidOutOnly_ && now == stamp_ && CanvasesAsKept()) return;
+        if (known_ && laidOutOnly == laidOutOnly_ && now == stamp_) return;
         overKnown_ = topKnown_ = false;
         known_ = true;
         pos_ = pos;
         laidOutOnly_ = laidOutOnly;
         stamp_ = now;
-        KeepCanvases(w);
     }
 
     bool overKnown_ = false;
@@ -80,11 +78,6 @@ private:
         uint64_t version = 0, switches = 0, layout = 0, moves = 0, screenKey = 0;
         bool operator==(const Stamp&) const = default;
     };
-    struct CanvasState {
-        const Canvas* canvas;
-        uint32_t factor;
-        int order;
-    };
     static bool SameBits(Vec2 a, Vec2 b) {
         return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
                std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
@@ -95,28 +88,10 @@ private:
         return {w.Lists().Version(), w.Lists().Switches(), layout_->count, laidOutOnly ? moves.laidOut : moves.any,
                 LayoutRect::ScreenKey(w)};
     }
-    static CanvasState StateOf(const Canvas* c) {
-        return {c, std::bit_cast<uint32_t>(c->GetScaleFactor()), c->GetDrawOrder()};
-    }
-    // Read after the stamp held: the same hierarchy and switches, so the same
-    // active canvases, each still there to ask.
-    bool CanvasesAsKept() const {
-        for (const CanvasState& was : canvases_) {
-            const CanvasState now = StateOf(was.canvas);
-            if (now.factor != was.factor || now.order != was.order) return false;
-        }
-        return true;
-    }
-    void KeepCanvases(World& w) {
-        canvases_.clear();
-        for (const Canvas* c : w.ActiveComponents<Canvas>()) canvases_.push_back(StateOf(c));
-    }
-
     bool known_ = false;
     bool laidOutOnly_ = false;
     Vec2 pos_;
     Stamp stamp_;
-    std::vector<CanvasState> canvases_;
     LayoutChanges* layout_ = nullptr;  // the world's, there as long as it is
 };
 
