@@ -300,6 +300,26 @@ TEST(UiRectDependencies, AScreenRectangleReadAgainFollowsEveryChange) {
         }
 }
 
+// A 400x200 panel under `parent` with a badge pinned to its right edge, 20
+// inside it: a resize of the panel carries the badge along.
+struct PinnedBadge {
+    Object& panel;
+    LayoutRect& prt;
+    Object& badge;
+    LayoutRect& brt;
+};
+PinnedBadge MakePinnedBadge(World& w, Object* parent) {
+    Object& panel = w.CreateObject("panel", parent);
+    auto& prt = panel.Attach<LayoutRect>();
+    prt.SetSizeOffset({400, 200});
+    Object& badge = w.CreateObject("badge", &panel);
+    auto& brt = badge.Attach<LayoutRect>();
+    brt.SetAnchorMin({1, .5f});
+    brt.SetAnchorMax({1, .5f});
+    brt.SetAnchorOffset({-20, 0});
+    return {panel, prt, badge, brt};
+}
+
 // A local position written by code becomes the anchored position at the end
 // of the frame (or at the next reading of the layout, whichever is first), so
 // the frame boundary decides whether a later resize of the parent carries the
@@ -314,15 +334,7 @@ TEST(UiRectDependencies, CodeMovesAreTakenAtTheEndOfTheFrame) {
         SCOPED_TRACE(std::string(c.frameBetween ? "a frame between" : "in the same frame") +
                      (c.active ? "" : ", inactive"));
         uitest::UiScene u;
-        Object& panel = u.w.CreateObject("panel", u.canvasObj);
-        auto& prt = panel.Attach<LayoutRect>();
-        prt.SetSizeOffset({400, 200});
-        // Pinned to the panel's right edge, 20 inside it.
-        Object& badge = u.w.CreateObject("badge", &panel);
-        auto& brt = badge.Attach<LayoutRect>();
-        brt.SetAnchorMin({1, .5f});
-        brt.SetAnchorMax({1, .5f});
-        brt.SetAnchorOffset({-20, 0});
+        auto [panel, prt, badge, brt] = MakePinnedBadge(u.w, u.canvasObj);
         u.w.Step();
         EXPECT_FLOAT_EQ(badge.transform.Position().x, 180);
         badge.SetLive(c.active);
@@ -338,14 +350,7 @@ TEST(UiRectDependencies, CodeMovesAreTakenAtTheEndOfTheFrame) {
 // was placed the frame before: a move all the same, taken at the frame's end.
 TEST(UiRectDependencies, AMoveBackToAnEarlierPlaceIsStillAMove) {
     uitest::UiScene u;
-    Object& panel = u.w.CreateObject("panel", u.canvasObj);
-    auto& prt = panel.Attach<LayoutRect>();
-    prt.SetSizeOffset({400, 200});
-    Object& badge = u.w.CreateObject("badge", &panel);
-    auto& brt = badge.Attach<LayoutRect>();
-    brt.SetAnchorMin({1, .5f});
-    brt.SetAnchorMax({1, .5f});
-    brt.SetAnchorOffset({-20, 0});
+    auto [panel, prt, badge, brt] = MakePinnedBadge(u.w, u.canvasObj);
     u.w.Step();
     brt.SetAnchorOffset({0, 0});
     EXPECT_FLOAT_EQ(badge.transform.Position().x, 200);
@@ -371,14 +376,8 @@ TEST(UiRectDependencies, EveryCanvasTakesTheMovesOfItsOwnElements) {
         Object& otherObj = u.w.CreateObject("other", setup == Setup::Nested ? u.canvasObj : nullptr);
         otherObj.Attach<Canvas>();
         u.BoxObject("still", nullptr, {10, 10}, {50, 50});
-        Object& panel = u.w.CreateObject("panel", setup == Setup::MovedToTheOther ? u.canvasObj : &otherObj);
-        auto& prt = panel.Attach<LayoutRect>();
-        prt.SetSizeOffset({400, 200});
-        Object& badge = u.w.CreateObject("badge", &panel);
-        auto& brt = badge.Attach<LayoutRect>();
-        brt.SetAnchorMin({1, .5f});
-        brt.SetAnchorMax({1, .5f});
-        brt.SetAnchorOffset({-20, 0});
+        auto [panel, prt, badge, brt] =
+            MakePinnedBadge(u.w, setup == Setup::MovedToTheOther ? u.canvasObj : &otherObj);
         for (int i = 0; i < 3; ++i) u.w.Step();
         if (setup == Setup::MovedToTheOther) {
             panel.SetParent(&otherObj);
