@@ -313,11 +313,10 @@ void BM_DemoRealTimeRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoRealTimeRatio)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// `brambleon demo` as a process, its standard output into `out` (a file, or
-// /dev/null); the exit status, or -1 when it could not be started.
-int SpawnDemo(bool quiet, const char* out) {
-    std::vector<std::string> args = {BRAMBLEON_RUNNER_PATH, "demo", "--content", kContent.string()};
-    if (quiet) args.push_back("--quiet");
+// The runner as a process with these arguments, its standard output into
+// `out` (a file, or /dev/null); the exit status, or -1 when it could not be started.
+int SpawnRunner(std::vector<std::string> args, const char* out) {
+    args.insert(args.begin(), BRAMBLEON_RUNNER_PATH);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -332,6 +331,21 @@ int SpawnDemo(bool quiet, const char* out) {
     if (::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// `brambleon demo` as a process.
+int SpawnDemo(bool quiet, const char* out) {
+    std::vector<std::string> args = {"demo", "--content", kContent.string()};
+    if (quiet) args.push_back("--quiet");
+    return SpawnRunner(std::move(args), out);
+}
+
+// What every run pays before its first line and after its last: the runner
+// started (loaded, linked, its static set-up), its usage printed, its exit.
+void BM_RunnerStartProcess(benchmark::State& state) {
+    for (auto _ : state)
+        if (SpawnRunner({"--help"}, "/dev/null") != 0) state.SkipWithError("brambleon --help failed");
+}
+BENCHMARK(BM_RunnerStartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same demo from the launch of the process to its end, as a player's
 // `brambleon demo --quiet` runs it: loading, world start, every frame, teardown.

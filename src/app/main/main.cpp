@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/process/RunHeap.h"
 #include "app/runner/Runner.h"
 
 #ifdef BRAMBLEON_WITH_WINDOW
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
         std::cerr << "brambleon: unknown command '" << command << "'\n";
         return Usage(std::cerr, 2);
     }
+    app::ShapeRunHeap();
     app::RunnerOptions options;
     options.content = DefaultContent();
 #ifdef BRAMBLEON_WITH_WINDOW
