@@ -25,9 +25,12 @@ std::string GroupWords(std::string_view first) {
     return out;
 }
 
+// Whether GroupWords has any: a group of unlisted rows only is no group.
 bool IsGroup(std::string_view first) {
     for (const Command& c : Commands())
-        if (c.keyword.size() > first.size() && c.keyword.starts_with(first) && c.keyword[first.size()] == ' ') return true;
+        if (c.listed && c.keyword.size() > first.size() && c.keyword.starts_with(first) &&
+            c.keyword[first.size()] == ' ')
+            return true;
     return false;
 }
 
@@ -100,17 +103,19 @@ Scenario ParseScenario(std::string_view text, std::string fileName) {
             const Token& first = tokens[0];
             std::string keyword = first.quoted ? std::string(first.raw) : first.text;
             size_t used = 1;
-            std::string group = first.quoted || !IsGroup(first.text) ? "" : GroupWords(first.text);
-            if (!group.empty()) {
-                if (tokens.size() < 2) Fail(Q(keyword) + " needs one of: " + group);
+            // The group's second words are spelled out only for a message.
+            const bool grouped = !first.quoted && IsGroup(first.text);
+            if (grouped) {
+                if (tokens.size() < 2) Fail(Q(keyword) + " needs one of: " + GroupWords(first.text));
                 keyword += " " + std::string(tokens[1].raw);
                 used = 2;
             }
             const size_t count = tokens.size() - used;
             const Command* c = tokens[used - 1].quoted ? nullptr : Find(keyword, count);
             if (!c) {
-                if (!group.empty())
-                    Fail("unknown command " + Q(keyword) + " (" + Q(first.text) + " takes " + group + ")");
+                if (grouped)
+                    Fail("unknown command " + Q(keyword) + " (" + Q(first.text) + " takes " + GroupWords(first.text) +
+                         ")");
                 Fail("unknown command " + Q(keyword));
             }
 
