@@ -44,21 +44,16 @@ ContentScope::ContentScope(World& world, Scene& scene, const std::string& file, 
     ctx_.assets = &world.assets_;
     ctx_.file = file;
     ctx_.deferred = &deferred_;
+    firstObject_ = world.objects_.size();
     ++world_.suppressHooks_;
 }
 
 ContentScope::~ContentScope() {
-    if (then_ == Afterwards::Discard) {
-        auto roots = scene_.roots_;
-        for (auto* r : roots) world_.DestroyTree(*r, false);
-    }
+    if (then_ == Afterwards::Discard) world_.DiscardMade(scene_, firstObject_);
     --world_.suppressHooks_;
-    if (then_ == Afterwards::Discard) world_.Cleanup();
 }
 
-void ContentScope::ResolveReferences() {
-    for (auto& fn : deferred_) fn();
-}
+void ContentScope::ResolveReferences() { deferred_.ResolveAll(ctx_); }
 
 // ---------------------------------------------------------------- files
 
@@ -259,6 +254,7 @@ void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
     std::vector<Object*> created;
     if (const Json* objects = Member(j, "objects")) {
         if (!objects->is_array()) ctx.Fail("\"objects\" must be a list");
+        scene.roots_.reserve(scene.roots_.size() + objects->size());
         for (auto& o : *objects) ReadObject(o, scene, nullptr, ctx, created);
     }
     scope.ResolveReferences();
@@ -294,26 +290,36 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     at.append(o.Name());
     const size_t pathLen = at.size();
     ctx.field.clear();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
+    // One walk over the keys: the lists are kept for after the object's own values.
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    for (const auto& [key, value] : *j.get_ptr<const Json::object_t*>()) {
         const std::string_view k = key;
-        if (k == "name" || k == "components" || k == "children") continue;
+        if (k == "name") continue;
+        if (k == "components") {
+            components = &value;
+            continue;
+        }
+        if (k == "children") {
+            children = &value;
+            continue;
+        }
         ctx.field = key;
         if (k == "active") {
             bool on = true;
-            ReadField(on, it.value(), ctx);
+            ReadField(on, value, ctx);
             o.liveSelf_ = on;
         } else if (k == "position") {
             Vec3 v = o.transform.Position();
-            ReadField(v, it.value(), ctx);
+            ReadField(v, value, ctx);
             o.transform.SetPosition(v);
         } else if (k == "rotation") {
             Vec3 v = o.transform.Rotation();
-            ReadField(v, it.value(), ctx);
+            ReadField(v, value, ctx);
             o.transform.SetRotation(v);
         } else if (k == "scale") {
             Vec3 v = o.transform.Scale();
-            ReadField(v, it.value(), ctx);
+            ReadField(v, value, ctx);
             o.transform.SetScale(v);
         } else {
             ctx.field.clear();
@@ -322,9 +328,11 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     }
     ctx.field.clear();
     o.UpdateLiveInTree(parent ? parent->liveInTree_ : true);
-    if (const Json* components = Member(j, "components")) {
+    if (components) {
         if (!components->is_array()) ctx.Fail("\"components\" must be a list");
-        for (auto& cj : *components) {
+        const auto& list = *components->get_ptr<const Json::array_t*>();
+        o.components_.reserve(list.size());
+        for (const Json& cj : list) {
             at.resize(pathLen);
             ctx.field.clear();
             const Json* typeName = Member(cj, "type");
@@ -336,31 +344,34 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
             if (!desc->make) ctx.Fail("component type \"" + type + "\" cannot be placed in a scene");
             std::unique_ptr<Component> c = desc->make();
             Component& ref = *c;
-            world_.AttachComponent(o, std::move(c), desc->type, desc->hasFrame, desc->hasLateFrame);
-            ctx.objectPath.append(":").append(type);
-            for (auto it = cj.begin(); it != cj.end(); ++it) {
-                const std::string& key = it.key();
-                if (std::string_view(key) == "type") continue;
+            world_.AttachComponent(o, std::move(c), world_.types_.ClassOf(*desc), desc->hasFrame, desc->hasLateFrame);
+            at.push_back(':');
+            at.append(type);
+            for (const auto& [key, value] : *cj.get_ptr<const Json::object_t*>()) {
+                const std::string_view k = key;
+                if (k == "type") continue;
                 ctx.field = key;
-                if (std::string_view(key) == "enabled") {
+                if (k == "enabled") {
                     bool on = true;
-                    ReadField(on, it.value(), ctx);
+                    ReadField(on, value, ctx);
                     ref.enabled_ = on;
                     continue;
                 }
-                const FieldDesc* f = desc->FindField(key);
+                const FieldDesc* f = desc->FindField(k);
                 if (!f) {
                     ctx.field.clear();
                     ctx.Fail("unknown field \"" + key + "\"");
                 }
-                f->read(ref, it.value(), ctx);
+                f->read(ref, value, ctx);
             }
             ctx.field.clear();
         }
     }
-    if (const Json* children = Member(j, "children")) {
+    if (children) {
         if (!children->is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& ch : *children) {
+        const auto& list = *children->get_ptr<const Json::array_t*>();
+        o.children_.reserve(list.size());
+        for (const Json& ch : list) {
             at.resize(pathLen);
             ReadObject(ch, scene, &o, ctx, created, depth + 1);
         }

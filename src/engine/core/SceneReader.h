@@ -59,8 +59,9 @@ private:
     World& world_;
     Scene& scene_;
     Afterwards then_;
-    std::vector<std::function<void()>> deferred_;
+    PendingReferences deferred_;
     FieldContext ctx_;
+    size_t firstObject_ = 0;  // the world's objects made before the scope
 };
 
 // Reads content into a world: the manifests of `assets/` and the scene files
