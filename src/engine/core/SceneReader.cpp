@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -236,6 +237,7 @@ Object& SceneReader::BuildRoot(const SceneDef& def, const Json& root, Scene& sce
 }
 
 void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
+    std::fill(std::begin(recentTypes_), std::end(recentTypes_), nullptr);  // types may be registered between files
     FieldContext& ctx = scope.Context();
     const Json& j = def.json;
     struct Section {
@@ -265,6 +267,40 @@ void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
     }
 }
 
+namespace {
+
+// Whether a key is the given word: a length and a few bytes compared in
+// place, where a general comparison of texts is a call per key.
+template <size_t N>
+bool KeyIs(const std::string& key, const char (&word)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
+
+// The member `key` of an object, found by a walk of its few keys.
+template <size_t N>
+const Json* FewMember(const Json& j, const char (&key)[N]) {
+    if (!j.is_object()) return nullptr;
+    for (const auto& [k, v] : *j.get_ptr<const Json::object_t*>())
+        if (KeyIs(k, key)) return &v;
+    return nullptr;
+}
+
+}  // namespace
+
+const TypeDesc* SceneReader::FindType(const std::string& name) {
+    for (size_t i = 0; i < std::size(recentTypes_); ++i)
+        if (const TypeDesc* d = recentTypes_[i]; d && d->name == name) {
+            std::rotate(recentTypes_, recentTypes_ + i, recentTypes_ + i + 1);  // to the front
+            return d;
+        }
+    const TypeDesc* d = world_.types_.Find(name);
+    if (d) {
+        std::move_backward(recentTypes_, recentTypes_ + std::size(recentTypes_) - 1, recentTypes_ + std::size(recentTypes_));
+        recentTypes_[0] = d;
+    }
+    return d;
+}
+
 void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
                              std::vector<Object*>& created, int depth) {
     // The parent's path is where the context stands on entry (its own, set
@@ -279,7 +315,7 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
         ctx.Fail("objects nest deeper than " + std::to_string(World::MaxObjectDepth) + " levels");
     }
     if (!j.is_object()) ctx.Fail("an object is written as {\"name\": ...}");
-    const Json* name = Member(j, "name");
+    const Json* name = FewMember(j, "name");
     if (!name || !name->is_string()) {
         at.append(parentLen ? "/?" : "?");
         ctx.Fail("object without a \"name\"");
@@ -294,30 +330,29 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     const Json* components = nullptr;
     const Json* children = nullptr;
     for (const auto& [key, value] : *j.get_ptr<const Json::object_t*>()) {
-        const std::string_view k = key;
-        if (k == "name") continue;
-        if (k == "components") {
+        if (KeyIs(key, "name")) continue;
+        if (KeyIs(key, "components")) {
             components = &value;
             continue;
         }
-        if (k == "children") {
+        if (KeyIs(key, "children")) {
             children = &value;
             continue;
         }
         ctx.field = key;
-        if (k == "active") {
+        if (KeyIs(key, "active")) {
             bool on = true;
             ReadField(on, value, ctx);
             o.liveSelf_ = on;
-        } else if (k == "position") {
+        } else if (KeyIs(key, "position")) {
             Vec3 v = o.transform.Position();
             ReadField(v, value, ctx);
             o.transform.SetPosition(v);
-        } else if (k == "rotation") {
+        } else if (KeyIs(key, "rotation")) {
             Vec3 v = o.transform.Rotation();
             ReadField(v, value, ctx);
             o.transform.SetRotation(v);
-        } else if (k == "scale") {
+        } else if (KeyIs(key, "scale")) {
             Vec3 v = o.transform.Scale();
             ReadField(v, value, ctx);
             o.transform.SetScale(v);
@@ -335,11 +370,11 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
         for (const Json& cj : list) {
             at.resize(pathLen);
             ctx.field.clear();
-            const Json* typeName = Member(cj, "type");
+            const Json* typeName = FewMember(cj, "type");
             if (!typeName || !typeName->is_string())
                 ctx.Fail("a component is written as {\"type\": \"Name\", fields...}");
             const std::string& type = typeName->get_ref<const std::string&>();
-            const TypeDesc* desc = world_.types_.Find(type);
+            const TypeDesc* desc = FindType(type);
             if (!desc) ctx.Fail("unknown component type \"" + type + "\"");
             if (!desc->make) ctx.Fail("component type \"" + type + "\" cannot be placed in a scene");
             std::unique_ptr<Component> c = desc->make();
@@ -348,16 +383,15 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
             at.push_back(':');
             at.append(type);
             for (const auto& [key, value] : *cj.get_ptr<const Json::object_t*>()) {
-                const std::string_view k = key;
-                if (k == "type") continue;
+                if (KeyIs(key, "type")) continue;
                 ctx.field = key;
-                if (k == "enabled") {
+                if (KeyIs(key, "enabled")) {
                     bool on = true;
                     ReadField(on, value, ctx);
                     ref.enabled_ = on;
                     continue;
                 }
-                const FieldDesc* f = desc->FindField(k);
+                const FieldDesc* f = desc->FindField(key);
                 if (!f) {
                     ctx.field.clear();
                     ctx.Fail("unknown field \"" + key + "\"");
