@@ -5,20 +5,29 @@ namespace engine {
 
 // Anything that can be pointed at by a weak reference: scene objects and
 // components. The token dies with the target, so a Ref never dangles.
+// The token is made on the first asking (most objects and components are
+// never pointed at), on the frame thread like everything that asks.
 class Tracked {
 public:
-    Tracked() : alive_(std::make_shared<char>(0)) {}
+    Tracked() = default;
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() = default;
-    bool IsAlive() const { return alive_ != nullptr; }
-    std::weak_ptr<char> Token() const { return alive_; }
+    bool IsAlive() const { return !dead_; }
+    std::weak_ptr<char> Token() const {
+        if (!alive_ && !dead_) alive_ = std::make_shared<char>(0);
+        return alive_;
+    }
 
 protected:
-    void Kill() { alive_.reset(); }
+    void Kill() {
+        dead_ = true;
+        alive_.reset();
+    }
 
 private:
-    std::shared_ptr<char> alive_;
+    mutable std::shared_ptr<char> alive_;
+    bool dead_ = false;
 };
 
 template <class T>

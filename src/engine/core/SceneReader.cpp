@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -44,21 +45,16 @@ ContentScope::ContentScope(World& world, Scene& scene, const std::string& file, 
     ctx_.assets = &world.assets_;
     ctx_.file = file;
     ctx_.deferred = &deferred_;
+    firstObject_ = world.objects_.size();
     ++world_.suppressHooks_;
 }
 
 ContentScope::~ContentScope() {
-    if (then_ == Afterwards::Discard) {
-        auto roots = scene_.roots_;
-        for (auto* r : roots) world_.DestroyTree(*r, false);
-    }
+    if (then_ == Afterwards::Discard) world_.DiscardMade(scene_, firstObject_);
     --world_.suppressHooks_;
-    if (then_ == Afterwards::Discard) world_.Cleanup();
 }
 
-void ContentScope::ResolveReferences() {
-    for (auto& fn : deferred_) fn();
-}
+void ContentScope::ResolveReferences() { deferred_.ResolveAll(ctx_); }
 
 // ---------------------------------------------------------------- files
 
@@ -241,6 +237,7 @@ Object& SceneReader::BuildRoot(const SceneDef& def, const Json& root, Scene& sce
 }
 
 void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
+    std::fill(std::begin(recentTypes_), std::end(recentTypes_), nullptr);  // types may be registered between files
     FieldContext& ctx = scope.Context();
     const Json& j = def.json;
     struct Section {
@@ -259,6 +256,7 @@ void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
     std::vector<Object*> created;
     if (const Json* objects = Member(j, "objects")) {
         if (!objects->is_array()) ctx.Fail("\"objects\" must be a list");
+        scene.roots_.reserve(scene.roots_.size() + objects->size());
         for (auto& o : *objects) ReadObject(o, scene, nullptr, ctx, created);
     }
     scope.ResolveReferences();
@@ -267,6 +265,40 @@ void SceneReader::Fill(const SceneDef& def, Scene& scene, ContentScope& scope) {
         sctx.objectPath = *sec.key;
         (*sec.read)(world_, scene, *sec.value, sctx);
     }
+}
+
+namespace {
+
+// Whether a key is the given word: a length and a few bytes compared in
+// place, where a general comparison of texts is a call per key.
+template <size_t N>
+bool KeyIs(const std::string& key, const char (&word)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
+
+// The member `key` of an object, found by a walk of its few keys.
+template <size_t N>
+const Json* FewMember(const Json& j, const char (&key)[N]) {
+    if (!j.is_object()) return nullptr;
+    for (const auto& [k, v] : *j.get_ptr<const Json::object_t*>())
+        if (KeyIs(k, key)) return &v;
+    return nullptr;
+}
+
+}  // namespace
+
+const TypeDesc* SceneReader::FindType(const std::string& name) {
+    for (size_t i = 0; i < std::size(recentTypes_); ++i)
+        if (const TypeDesc* d = recentTypes_[i]; d && d->name == name) {
+            std::rotate(recentTypes_, recentTypes_ + i, recentTypes_ + i + 1);  // to the front
+            return d;
+        }
+    const TypeDesc* d = world_.types_.Find(name);
+    if (d) {
+        std::move_backward(recentTypes_, recentTypes_ + std::size(recentTypes_) - 1, recentTypes_ + std::size(recentTypes_));
+        recentTypes_[0] = d;
+    }
+    return d;
 }
 
 void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx,
@@ -283,7 +315,7 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
         ctx.Fail("objects nest deeper than " + std::to_string(World::MaxObjectDepth) + " levels");
     }
     if (!j.is_object()) ctx.Fail("an object is written as {\"name\": ...}");
-    const Json* name = Member(j, "name");
+    const Json* name = FewMember(j, "name");
     if (!name || !name->is_string()) {
         at.append(parentLen ? "/?" : "?");
         ctx.Fail("object without a \"name\"");
@@ -294,26 +326,35 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     at.append(o.Name());
     const size_t pathLen = at.size();
     ctx.field.clear();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const std::string_view k = key;
-        if (k == "name" || k == "components" || k == "children") continue;
+    // One walk over the keys: the lists are kept for after the object's own values.
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    for (const auto& [key, value] : *j.get_ptr<const Json::object_t*>()) {
+        if (KeyIs(key, "name")) continue;
+        if (KeyIs(key, "components")) {
+            components = &value;
+            continue;
+        }
+        if (KeyIs(key, "children")) {
+            children = &value;
+            continue;
+        }
         ctx.field = key;
-        if (k == "active") {
+        if (KeyIs(key, "active")) {
             bool on = true;
-            ReadField(on, it.value(), ctx);
+            ReadField(on, value, ctx);
             o.liveSelf_ = on;
-        } else if (k == "position") {
+        } else if (KeyIs(key, "position")) {
             Vec3 v = o.transform.Position();
-            ReadField(v, it.value(), ctx);
+            ReadField(v, value, ctx);
             o.transform.SetPosition(v);
-        } else if (k == "rotation") {
+        } else if (KeyIs(key, "rotation")) {
             Vec3 v = o.transform.Rotation();
-            ReadField(v, it.value(), ctx);
+            ReadField(v, value, ctx);
             o.transform.SetRotation(v);
-        } else if (k == "scale") {
+        } else if (KeyIs(key, "scale")) {
             Vec3 v = o.transform.Scale();
-            ReadField(v, it.value(), ctx);
+            ReadField(v, value, ctx);
             o.transform.SetScale(v);
         } else {
             ctx.field.clear();
@@ -322,29 +363,31 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
     }
     ctx.field.clear();
     o.UpdateLiveInTree(parent ? parent->liveInTree_ : true);
-    if (const Json* components = Member(j, "components")) {
+    if (components) {
         if (!components->is_array()) ctx.Fail("\"components\" must be a list");
-        for (auto& cj : *components) {
+        const auto& list = *components->get_ptr<const Json::array_t*>();
+        o.components_.reserve(list.size());
+        for (const Json& cj : list) {
             at.resize(pathLen);
             ctx.field.clear();
-            const Json* typeName = Member(cj, "type");
+            const Json* typeName = FewMember(cj, "type");
             if (!typeName || !typeName->is_string())
                 ctx.Fail("a component is written as {\"type\": \"Name\", fields...}");
             const std::string& type = typeName->get_ref<const std::string&>();
-            const TypeDesc* desc = world_.types_.Find(type);
+            const TypeDesc* desc = FindType(type);
             if (!desc) ctx.Fail("unknown component type \"" + type + "\"");
             if (!desc->make) ctx.Fail("component type \"" + type + "\" cannot be placed in a scene");
             std::unique_ptr<Component> c = desc->make();
             Component& ref = *c;
-            world_.AttachComponent(o, std::move(c), desc->type, desc->hasFrame, desc->hasLateFrame);
-            ctx.objectPath.append(":").append(type);
-            for (auto it = cj.begin(); it != cj.end(); ++it) {
-                const std::string& key = it.key();
-                if (std::string_view(key) == "type") continue;
+            world_.AttachComponent(o, std::move(c), world_.types_.ClassOf(*desc), desc->hasFrame, desc->hasLateFrame);
+            at.push_back(':');
+            at.append(type);
+            for (const auto& [key, value] : *cj.get_ptr<const Json::object_t*>()) {
+                if (KeyIs(key, "type")) continue;
                 ctx.field = key;
-                if (std::string_view(key) == "enabled") {
+                if (KeyIs(key, "enabled")) {
                     bool on = true;
-                    ReadField(on, it.value(), ctx);
+                    ReadField(on, value, ctx);
                     ref.enabled_ = on;
                     continue;
                 }
@@ -353,14 +396,16 @@ void SceneReader::ReadObject(const Json& j, Scene& scene, Object* parent, FieldC
                     ctx.field.clear();
                     ctx.Fail("unknown field \"" + key + "\"");
                 }
-                f->read(ref, it.value(), ctx);
+                f->read(ref, value, ctx);
             }
             ctx.field.clear();
         }
     }
-    if (const Json* children = Member(j, "children")) {
+    if (children) {
         if (!children->is_array()) ctx.Fail("\"children\" must be a list");
-        for (auto& ch : *children) {
+        const auto& list = *children->get_ptr<const Json::array_t*>();
+        o.children_.reserve(list.size());
+        for (const Json& ch : list) {
             at.resize(pathLen);
             ReadObject(ch, scene, &o, ctx, created, depth + 1);
         }

@@ -59,8 +59,9 @@ private:
     World& world_;
     Scene& scene_;
     Afterwards then_;
-    std::vector<std::function<void()>> deferred_;
+    PendingReferences deferred_;
     FieldContext ctx_;
+    size_t firstObject_ = 0;  // the world's objects made before the scope
 };
 
 // Reads content into a world: the manifests of `assets/` and the scene files
@@ -87,8 +88,12 @@ private:
     void Fill(const SceneDef& def, Scene& scene, ContentScope& scope);
     void ReadObject(const Json& j, Scene& scene, Object* parent, FieldContext& ctx, std::vector<Object*>& created,
                     int depth = 1);
+    // The type of that name, looked for first among the few last found:
+    // objects mostly repeat the same few types.
+    const TypeDesc* FindType(const std::string& name);
 
     World& world_;
+    const TypeDesc* recentTypes_[4] = {};
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -31,24 +32,32 @@ std::string JsonKind(const Json& j) {
     }
 }
 
+void AppendIndex(std::string& field, size_t i) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
+    field.push_back('[');
+    field.append(digits, end);
+    field.push_back(']');
+}
+
 namespace {
 
-[[noreturn]] void FailAt(const std::string& file, const std::string& objectPath, const std::string& field,
+[[noreturn]] void FailAt(const std::string& file, std::string_view objectPath, std::string_view field,
                          const std::string& why) {
     std::string where = file;
-    if (!objectPath.empty()) where += ": " + objectPath;
-    if (!field.empty()) where += ": field \"" + field + "\"";
+    if (!objectPath.empty()) where.append(": ").append(objectPath);
+    if (!field.empty()) where.append(": field \"").append(field).append("\"");
     throw ContentError(where + ": " + why);
 }
 
 // The object at `path` ("Root/Child/Leaf") in the scene, or null.
-Object* FindInScene(const Scene& scene, const std::string& path) {
+Object* FindInScene(const Scene& scene, std::string_view path) {
     const size_t slash = path.find('/');
-    const std::string_view first = std::string_view(path).substr(0, slash);
+    const std::string_view first = path.substr(0, slash);
     for (auto* r : scene.Roots()) {
         if (r->Name() != first) continue;
-        if (slash == std::string::npos) return r;
-        if (auto* o = r->FindChild(std::string_view(path).substr(slash + 1))) return o;
+        if (slash == std::string_view::npos) return r;
+        if (auto* o = r->FindChild(path.substr(slash + 1))) return o;
     }
     return nullptr;
 }
@@ -65,10 +74,52 @@ Object* FieldContext::ResolveObject(const std::string& path) const {
 
 void ReferenceSite::Fail(const std::string& why) const { FailAt(*file, objectPath, field, why); }
 
-Object* ReferenceSite::ResolveObject(const std::string& path) const {
-    if (!scene) Fail("object references need a scene");
-    if (Object* o = FindInScene(*scene, path)) return o;
-    Fail("no object \"" + path + "\" in this scene");
+uint32_t PendingReferences::Keep(std::string_view text) {
+    const auto at = static_cast<uint32_t>(text_.size());
+    text_.append(text);
+    return at;
+}
+
+void PendingReferences::Add(const FieldContext& ctx, std::string_view path, void* target, Assign assign) {
+    Entry e{assign, target, 0, static_cast<uint32_t>(ctx.objectPath.size()), 0,
+            static_cast<uint32_t>(ctx.field.size()), 0, static_cast<uint32_t>(path.size())};
+    // The references of one component share its place.
+    if (!entries_.empty() && entries_.back().assign && entries_.back().objectLen == e.objectLen &&
+        std::string_view(text_).substr(entries_.back().objectAt, e.objectLen) == ctx.objectPath)
+        e.objectAt = entries_.back().objectAt;
+    else
+        e.objectAt = Keep(ctx.objectPath);
+    e.fieldAt = Keep(ctx.field);
+    e.pathAt = Keep(path);
+    entries_.push_back(e);
+}
+
+void PendingReferences::Add(std::function<void()> check) {
+    entries_.push_back({nullptr, nullptr, static_cast<uint32_t>(checks_.size()), 0, 0, 0, 0, 0});
+    checks_.push_back(std::move(check));
+}
+
+void PendingReferences::ResolveAll(const FieldContext& scope) {
+    // By index: a check may add more.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry e = entries_[i];
+        if (!e.assign) {
+            const std::function<void()> check = std::move(checks_[e.objectAt]);
+            check();
+            continue;
+        }
+        const std::string_view text = text_;
+        ReferenceSite site{scope.world,
+                           scope.scene,
+                           &scope.file,
+                           text.substr(e.objectAt, e.objectLen),
+                           text.substr(e.fieldAt, e.fieldLen),
+                           text.substr(e.pathAt, e.pathLen)};
+        if (!site.scene) site.Fail("object references need a scene");
+        Object* o = FindInScene(*site.scene, site.path);
+        if (!o) site.Fail("no object \"" + std::string(site.path) + "\" in this scene");
+        e.assign(e.target, *o, site);
+    }
 }
 
 namespace {
@@ -100,7 +151,9 @@ void FieldCodec<Color>::Read(Color& out, const Json& j, FieldContext& ctx) {
     out = {v[0], v[1], v[2], v[3]};
 }
 
-const FieldDesc* TypeDesc::FindField(const std::string& n) const {
+// A walk: names of another length are passed over by one comparison each,
+// which for the few fields of a type beats a search of a sorted table.
+const FieldDesc* TypeDesc::FindField(std::string_view n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;
     return nullptr;
@@ -131,8 +184,15 @@ ClassInfo& TypeRegistry::ClassOf(std::type_index t) {
     if (!slot) {
         slot = std::make_unique<ClassInfo>(t);
         slot->desc = Find(t);
+        if (slot->desc) slot->desc->class_ = slot.get();
     }
     return *slot;
+}
+
+ClassInfo& TypeRegistry::RememberClass(KindId k, ClassInfo& info) {
+    if (byKind_.size() <= k) byKind_.resize(k + 1, nullptr);
+    byKind_[k] = &info;
+    return info;
 }
 
 std::vector<std::string> TypeRegistry::Names() const {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -43,6 +44,8 @@ struct HandlerArg {
     std::string Describe() const;
 };
 
+class PendingReferences;
+
 // Where a field is being read, for messages and for references that can only
 // be resolved once every object of the scene exists.
 struct FieldContext {
@@ -52,26 +55,52 @@ struct FieldContext {
     std::string file;
     std::string objectPath;
     std::string field;
-    std::vector<std::function<void()>>* deferred = nullptr;
+    PendingReferences* deferred = nullptr;
 
     [[noreturn]] void Fail(const std::string& why) const;
     Object* ResolveObject(const std::string& path) const;  // fails when dangling
 };
 
-// Where a reference was read, kept until every object of the scene exists.
-// The file's name is not copied: the work is done within the content scope
-// whose context holds it.
+// Where a reference was read and the object path it names, while the
+// references of a content scope are resolved (see PendingReferences); it
+// points into that list's text.
 struct ReferenceSite {
-    explicit ReferenceSite(const FieldContext& ctx)
-        : world(ctx.world), scene(ctx.scene), file(&ctx.file), objectPath(ctx.objectPath), field(ctx.field) {}
-    World* world;
-    Scene* scene;
-    const std::string* file;
-    std::string objectPath;
-    std::string field;
+    World* world = nullptr;
+    Scene* scene = nullptr;
+    const std::string* file = nullptr;
+    std::string_view objectPath;
+    std::string_view field;
+    std::string_view path;
 
     [[noreturn]] void Fail(const std::string& why) const;
-    Object* ResolveObject(const std::string& path) const;  // fails when dangling
+};
+
+// The references a content scope reads before every object of its scene
+// exists, resolved in the order they were read once all are made. A
+// reference costs no heap block of its own: where it was read and the path it
+// names go into one text kept for the whole scope, read back as a place only
+// for the message of one that dangles.
+class PendingReferences {
+public:
+    // Puts what the object found offers into `target`, or fails at `site`.
+    using Assign = void (*)(void* target, Object& found, const ReferenceSite& site);
+    // A reference to the object at `path`, read where `ctx` stands.
+    void Add(const FieldContext& ctx, std::string_view path, void* target, Assign assign);
+    // Any other check that needs every object of the scene.
+    void Add(std::function<void()> check);
+    // Everything added, in order, for the scope whose context is `scope`.
+    void ResolveAll(const FieldContext& scope);
+
+private:
+    struct Entry {
+        Assign assign;    // null: checks_[objectAt]
+        void* target;
+        uint32_t objectAt, objectLen, fieldAt, fieldLen, pathAt, pathLen;
+    };
+    uint32_t Keep(std::string_view text);
+    std::vector<Entry> entries_;
+    std::vector<std::function<void()>> checks_;
+    std::string text_;
 };
 
 // How a value of type V is read from content. Specialised per type below and
@@ -97,6 +126,8 @@ Json WriteField(const V& v) {
 }
 
 std::string JsonKind(const Json& j);
+// Appends "[i]" to a field's name.
+void AppendIndex(std::string& field, size_t i);
 
 template <>
 struct FieldCodec<bool> {
@@ -139,7 +170,7 @@ template <>
 struct FieldCodec<std::string> {
     static void Read(std::string& out, const Json& j, FieldContext& ctx) {
         if (!j.is_string()) ctx.Fail("expected a text, got " + JsonKind(j));
-        out = j.get<std::string>();
+        out = j.get_ref<const std::string&>();
     }
     static Json Write(const std::string& v) { return v; }
 };
@@ -168,14 +199,15 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(E& out, const Json& j, FieldContext& ctx) {
         if (j.is_string()) {
+            const std::string& name = j.get_ref<const std::string&>();
             for (auto& [v, n] : EnumNames<E>::values)
-                if (j.get<std::string>() == n) {
+                if (name == n) {
                     out = v;
                     return;
                 }
             std::string all;
             for (auto& [v, n] : EnumNames<E>::values) all += (all.empty() ? "" : ", ") + std::string(n);
-            ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (" + all + ")");
+            ctx.Fail("unknown value \"" + name + "\" (" + all + ")");
         }
         ctx.Fail("expected a name, got " + JsonKind(j));
     }
@@ -193,12 +225,15 @@ struct FieldCodec<std::vector<V>> {
         if (!j.is_array()) ctx.Fail("expected a list, got " + JsonKind(j));
         out.clear();
         out.resize(j.size());  // sized once: deferred references point into it
-        std::string base = ctx.field;
-        for (size_t i = 0; i < j.size(); ++i) {
-            ctx.field = base + "[" + std::to_string(i) + "]";
-            ReadField(out[i], j[i], ctx);
+        // The element's name grows the field's in place ("items[3]") and is
+        // cut back after it: no text made per element.
+        const size_t base = ctx.field.size();
+        const auto& items = *j.get_ptr<const Json::array_t*>();
+        for (size_t i = 0; i < items.size(); ++i) {
+            AppendIndex(ctx.field, i);
+            ReadField(out[i], items[i], ctx);
+            ctx.field.resize(base);
         }
-        ctx.field = base;
     }
     static Json Write(const std::vector<V>& v)
         requires WritableField<V>
@@ -240,17 +275,17 @@ struct FieldCodec<Ref<T>> {
             return;
         }
         if (!j.is_string()) ctx.Fail("expected an object path, got " + JsonKind(j));
-        Ref<T>* target = &out;
-        ctx.deferred->push_back([site = ReferenceSite(ctx), path = j.get<std::string>(), target]() {
-            Object* o = site.ResolveObject(path);
-            if constexpr (std::is_same_v<T, Object>) {
-                *target = o;
-            } else {
-                T* c = ResolveComponent(*o);
-                if (!c) site.Fail("object \"" + path + "\" has no " + TypeName(site.world));
-                *target = c;
-            }
-        });
+        if (!ctx.deferred) ctx.Fail("object references need a scene");
+        ctx.deferred->Add(ctx, j.get_ref<const std::string&>(), &out, &Assign);
+    }
+    static void Assign(void* target, Object& o, const ReferenceSite& site) {
+        if constexpr (std::is_same_v<T, Object>) {
+            *static_cast<Ref<T>*>(target) = &o;
+        } else {
+            T* c = ResolveComponent(o);
+            if (!c) site.Fail("object \"" + std::string(site.path) + "\" has no " + TypeName(site.world));
+            *static_cast<Ref<T>*>(target) = c;
+        }
     }
     static T* ResolveComponent(Object& o);
     static std::string TypeName(World* world) { return RegisteredTypeName(world, std::type_index(typeid(T))); }
@@ -282,25 +317,32 @@ template <class R>
 struct FieldCodec<R, std::void_t<decltype(R::DescribeRecord(std::declval<RecordBuilder<R>&>()))>> {
     static void Read(R& out, const Json& j, FieldContext& ctx) {
         if (!j.is_object()) ctx.Fail("expected a record, got " + JsonKind(j));
-        RecordBuilder<R> b;
-        R::DescribeRecord(b);
-        std::string base = ctx.field;
+        const RecordBuilder<R>& b = Description();
+        const size_t base = ctx.field.size();
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
             for (auto& f : b.fields_)
                 if (f.name == it.key()) {
-                    ctx.field = base + "." + f.name;
+                    ctx.field.append(".").append(f.name);
                     f.read(out, it.value(), ctx);
+                    ctx.field.resize(base);
                     known = true;
                 }
-            ctx.field = base;
             if (!known) ctx.Fail("unknown field \"" + it.key() + "\"");
         }
     }
+    // Described once: a record is read for every element of every list of them.
+    static const RecordBuilder<R>& Description() {
+        static const RecordBuilder<R> b = [] {
+            RecordBuilder<R> d;
+            R::DescribeRecord(d);
+            return d;
+        }();
+        return b;
+    }
     // The fields that can be given back; the others are left out.
     static Json Write(const R& r) {
-        RecordBuilder<R> b;
-        R::DescribeRecord(b);
+        const RecordBuilder<R>& b = Description();
         Json out = Json::object();
         for (auto& f : b.fields_)
             if (f.write) out[f.name] = f.write(r);
@@ -324,20 +366,26 @@ struct FieldDesc {
     std::function<Json(const Component&)> write;
 };
 
+class ClassInfo;
+
 struct TypeDesc {
     std::string name;
     std::type_index type = std::type_index(typeid(void));
     int executionOrder = 0;
     bool hasFrame = false;      // the type overrides the frame hooks
     bool hasLateFrame = false;
-    std::function<std::unique_ptr<Component>()> make;  // empty for abstract bases
+    std::unique_ptr<Component> (*make)() = nullptr;  // null for abstract bases
     // Whether a component is of this type or one derived from it.
-    std::function<bool(const Component&)> isInstance;
+    bool (*isInstance)(const Component&) = nullptr;
     std::vector<FieldDesc> fields;
     std::vector<HandlerDesc> handlers;
 
-    const FieldDesc* FindField(const std::string& n) const;
+    const FieldDesc* FindField(std::string_view n) const;
     const HandlerDesc* FindHandler(const std::string& n) const;
+
+private:
+    friend class TypeRegistry;
+    mutable ClassInfo* class_ = nullptr;  // the record of `type`, once asked for
 };
 
 template <class T>
@@ -445,7 +493,10 @@ public:
         TypeDesc& ref = *d;
         byName_[ref.name] = &ref;
         byType_[ref.type] = &ref;
-        if (auto it = classes_.find(ref.type); it != classes_.end()) it->second->desc = &ref;
+        if (auto it = classes_.find(ref.type); it != classes_.end()) {
+            it->second->desc = &ref;
+            ref.class_ = it->second.get();
+        }
         all_.push_back(std::move(d));
         return ref;
     }
@@ -460,12 +511,22 @@ public:
     std::vector<std::string> Names() const;
     // The record of a concrete class, made on first asking.
     ClassInfo& ClassOf(std::type_index t);
+    // The same for the class a description makes, or for T, without hashing.
+    ClassInfo& ClassOf(const TypeDesc& d) { return d.class_ ? *d.class_ : *(d.class_ = &ClassOf(d.type)); }
+    template <class T>
+    ClassInfo& ClassOf() {
+        const KindId k = KindIdOf<T>();
+        if (k < byKind_.size() && byKind_[k]) return *byKind_[k];
+        return RememberClass(k, ClassOf(std::type_index(typeid(T))));
+    }
 
 private:
     std::vector<std::unique_ptr<TypeDesc>> all_;
     std::unordered_map<std::string, TypeDesc*> byName_;
     std::unordered_map<std::type_index, TypeDesc*> byType_;
     std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
+    std::vector<ClassInfo*> byKind_;  // KindId of the class -> its record, once asked for
+    ClassInfo& RememberClass(KindId k, ClassInfo& info);
 };
 
 }  // namespace engine

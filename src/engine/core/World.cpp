@@ -141,11 +141,16 @@ Object& World::CreateObject(const std::string& name, Object* parent) {
 
 void World::AttachComponent(Object& o, std::unique_ptr<Component> c, std::type_index type, bool hasFrame,
                             bool hasLateFrame) {
+    AttachComponent(o, std::move(c), types_.ClassOf(type), hasFrame, hasLateFrame);
+}
+
+void World::AttachComponent(Object& o, std::unique_ptr<Component> c, ClassInfo& cls, bool hasFrame,
+                            bool hasLateFrame) {
     Component& ref = *c;
     ref.object_ = &o;
     ref.world_ = this;
-    ref.desc_ = types_.Find(type);
-    ref.class_ = &types_.ClassOf(type);
+    ref.desc_ = cls.desc;  // the description registered for the class, as found by its type
+    ref.class_ = &cls;
     ref.seq_ = ++nextSeq_;
     ref.hasFrame_ = hasFrame;
     ref.hasLateFrame_ = hasLateFrame;
@@ -226,12 +231,13 @@ void World::OnComponentEnabled(Component& c, bool on) {
 void World::DestroyTree(Object& root, bool hooks) {
     if (root.destroyed_ || root.dying_) return;
     std::vector<Object*> all;
-    std::function<void(Object&)> collect = [&](Object& o) {
+    // The tree in order, a parent before its children.
+    auto collect = [&all](auto& self, Object& o) -> void {
         o.dying_ = true;  // takes no new children from here on
         all.push_back(&o);
-        for (auto* ch : o.children_) collect(*ch);
+        for (auto* ch : o.children_) self(self, *ch);
     };
-    collect(root);
+    collect(collect, root);
     // By index: a hook may add a component to its own dying object, which
     // then goes with it.
     for (auto* o : all) {
@@ -264,6 +270,60 @@ void World::DestroyTree(Object& root, bool hooks) {
         std::erase(root.scene_->roots_, &root);
     lists_.HierarchyChanged();
     anyDestroyed_ = true;
+}
+
+void World::DiscardMade(Scene& scene, size_t firstObject) {
+    // Nothing made for a check ran a hook or waited to start, and the objects
+    // of its scene were all made at its end of the world's list, which is all
+    // that needs looking through; anything else (an object of the scene from
+    // before, a component that started) takes the whole clean-up.
+    size_t made = 0;
+    bool alone = firstObject <= objects_.size();
+    for (size_t i = firstObject; alone && i < objects_.size(); ++i) {
+        Object& o = *objects_[i];
+        if (o.scene_ != &scene) continue;
+        ++made;
+        for (auto& c : o.components_) alone = alone && !c->started_ && !c->startQueued_;
+    }
+    size_t inTrees = 0;
+    for (std::vector<Object*> stack(scene.roots_.begin(), scene.roots_.end()); alone && !stack.empty();) {
+        Object* o = stack.back();
+        stack.pop_back();
+        ++inTrees;
+        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    }
+    if (!alone || inTrees != made) {
+        auto roots = scene.roots_;
+        for (auto* r : roots) DestroyTree(*r, false);
+        Cleanup();
+        return;
+    }
+    for (size_t i = firstObject; i < objects_.size(); ++i) {
+        Object& o = *objects_[i];
+        if (o.scene_ != &scene) continue;
+        o.dying_ = true;
+        for (auto& c : o.components_) {
+            routines_.StopAllOf(c.get());
+            routines_.EndWith(c.get());
+            c->destroyed_ = true;
+            lists_.Leave(*c);
+            c->Kill();
+        }
+        o.destroyed_ = true;
+        o.liveInTree_ = false;
+        o.Kill();
+    }
+    scene.roots_.clear();
+    lists_.HierarchyChanged();
+    lists_.Compact();  // before the memory of what left goes
+    // Components first, then their objects, as the clean-up frees them.
+    for (size_t i = firstObject; i < objects_.size(); ++i)
+        if (objects_[i]->destroyed_ && objects_[i]->scene_ == &scene) objects_[i]->components_.clear();
+    objects_.erase(std::remove_if(objects_.begin() + static_cast<std::ptrdiff_t>(firstObject), objects_.end(),
+                                  [&](const std::unique_ptr<Object>& o) { return o->destroyed_ && o->scene_ == &scene; }),
+                   objects_.end());
+    // What else waited for the clean-up gets it now, as it would have.
+    if (anyDestroyed_) Cleanup();
 }
 
 void World::Destroy(Object& o) { DestroyTree(o, true); }

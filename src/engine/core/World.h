@@ -185,6 +185,8 @@ public:
     // Used by Object/Component.
     void AttachComponent(Object& o, std::unique_ptr<Component> c, std::type_index type, bool hasFrame,
                          bool hasLateFrame);
+    // The same with the class's record at hand (see TypeRegistry::ClassOf).
+    void AttachComponent(Object& o, std::unique_ptr<Component> c, ClassInfo& cls, bool hasFrame, bool hasLateFrame);
     void OnActivated(Object& o);
     void OnDeactivated(Object& o);
     void OnComponentEnabled(Component& c, bool on);
@@ -233,6 +235,9 @@ private:
     void RunStarts();
     void Cleanup();
     void DestroyTree(Object& o, bool hooks);
+    // Takes away, without hooks, the objects of `scene` made since the world
+    // had `firstObject` of them (a content check's throwaway scene).
+    void DiscardMade(Scene& scene, size_t firstObject);
     void QueueStart(Component& c);
     Object& NewObject(const std::string& name, Scene& scene, Object* parent);
     Scene& PersistentScene();
@@ -288,7 +293,7 @@ T& Object::Attach(A&&... args) {
     T& ref = *c;
     constexpr bool hasFrame = !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
     constexpr bool hasLate = !std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>;
-    world_->AttachComponent(*this, std::move(c), std::type_index(typeid(T)), hasFrame, hasLate);
+    world_->AttachComponent(*this, std::move(c), world_->Types().template ClassOf<T>(), hasFrame, hasLate);
     return ref;
 }
 

@@ -74,15 +74,13 @@ void FieldCodec<UiCall>::Read(UiCall& out, const Json& j, FieldContext& ctx) {
 
     // Resolved once every object of the scene exists, like any reference; the
     // handler must be one that a component of the target really has.
-    FieldContext copy = ctx;
-    UiCall* call = &out;
-    ctx.deferred->push_back([copy, path, call]() {
-        Object* o = copy.ResolveObject(path);
+    ctx.deferred->Add(ctx, path, &out, [](void* target, Object& o, const ReferenceSite& site) {
+        UiCall* call = static_cast<UiCall*>(target);
         const HandlerDesc* h = nullptr;
-        for (auto& c : o->Components())
+        for (auto& c : o.Components())
             if (c->Type())
                 if ((h = c->Type()->FindHandler(call->handler))) break;
-        if (!h) copy.Fail("object \"" + path + "\" has no handler \"" + call->handler + "\"");
+        if (!h) site.Fail("object \"" + std::string(site.path) + "\" has no handler \"" + call->handler + "\"");
         const HandlerArg& a = call->arg;
         bool fits = false;
         switch (h->arg) {
@@ -93,9 +91,9 @@ void FieldCodec<UiCall>::Read(UiCall& out, const Json& j, FieldContext& ctx) {
             case ArgKind::Text: fits = a.kind != HandlerArg::Kind::None; break;
         }
         if (!fits)
-            copy.Fail("handler \"" + call->handler + "\" takes " + KindName(h->arg) +
+            site.Fail("handler \"" + call->handler + "\" takes " + KindName(h->arg) +
                       (a.kind == HandlerArg::Kind::None ? ", and the call gives none" : ", got " + a.Describe()));
-        call->target = o;
+        call->target = &o;
     });
 }
 

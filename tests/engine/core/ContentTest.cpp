@@ -197,6 +197,116 @@ TEST(Content, ObjectPathsStayRightAcrossSiblingsAndDepths) {
     }
 }
 
+namespace {
+
+struct Stop {
+    std::string label;
+    std::vector<Ref<Object>> via;
+    static void DescribeRecord(RecordBuilder<Stop>& b) { b.Field("label", &Stop::label).Field("via", &Stop::via); }
+};
+
+struct Route : Component {
+    std::vector<Stop> stops;
+    std::vector<Ref<Object>> to;
+    static void Describe(TypeBuilder<Route>& d) { d.Field("stops", &Route::stops).Field("to", &Route::to); }
+};
+
+SceneDef RouteScene(const std::string& routeFields) {
+    return SceneDef{"S", 0, "s.json", Json::parse(R"({"name":"S","buildIndex":0,"objects":[
+        {"name":"Twin"},
+        {"name":"Twin","children":[{"name":"Leaf"}]},
+        {"name":"Map","children":[{"name":"Hill","children":[{"name":"Top"}]},{"name":"Lake"}]},
+        {"name":"Bus","components":[{"type":"Panel","count":1},{"type":"Route",)" +
+                                                  routeFields + "}]}]}")};
+}
+
+}  // namespace
+
+TEST(Content, ErrorsDeepInListsOfRecordsNameTheWholeField) {
+    // Element and member names are grown on one field name and cut back: an
+    // error after earlier elements, members and references were read must
+    // still name exactly its own place, whether found at once or once every
+    // object exists.
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("stops":[{"label":"a","via":["Map"]},{"label":"b","via":["Map/Hill","Map/Nope"]}])",
+         R"(s.json: Bus:Route: field "stops[1].via[1]": no object "Map/Nope" in this scene)"},
+        {R"("stops":[{"label":"a","via":["Map"]},{"label":"b","via":["Map/Hill",3]}])",
+         R"(s.json: Bus:Route: field "stops[1].via[1]": expected an object path, got the number 3)"},
+        {R"("stops":[{"label":"a"},{"label":2}])",
+         R"(s.json: Bus:Route: field "stops[1].label": expected a text, got the number 2)"},
+        {R"("stops":[{"label":"a"},{"lable":"b"}])", R"(s.json: Bus:Route: field "stops[1]": unknown field "lable")"},
+        {R"("stops":[{"via":["Map/Lake"]}],"to":["Map","Map/Hill/Top","Map/Hill/Gone"])",
+         R"(s.json: Bus:Route: field "to[2]": no object "Map/Hill/Gone" in this scene)"},
+        {R"("to":["Map"],"tp":[])", R"(s.json: Bus:Route: unknown field "tp")"},
+    };
+    for (const auto& [fields, message] : cases) {
+        World w;
+        Register(w);
+        w.Types().Register<Route>("Route");
+        try {
+            w.AddSceneDef(RouteScene(fields));
+            ADD_FAILURE() << "no error for " << fields;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), message) << fields;
+        }
+    }
+}
+
+TEST(Content, ReferencesFindTheSameObjectsInAnyOrder) {
+    // Paths are looked up as written: the first root of a name that has the
+    // rest of the path, a '/' at the end names the object before it.
+    World w;
+    Register(w);
+    w.Types().Register<Route>("Route");
+    w.AddSceneDef(RouteScene(R"("stops":[{"via":["Map/Hill/Top","Map/Hill","Twin/Leaf"]},{"via":["Twin","Map/"]}],
+        "to":["Map/Lake","Map/Hill/Top","Twin/Leaf","Twin","Map","Map/Hill/",null])"));
+    w.LoadScene("S");
+    w.Step();
+    Route* r = w.FindFirst<Route>();
+    ASSERT_NE(r, nullptr);
+    const auto& roots = w.ActiveScene()->Roots();
+    ASSERT_EQ(roots.size(), 4u);
+    Object* twin1 = roots[0];
+    Object* leaf = roots[1]->FindChild("Leaf");
+    Object* map = roots[2];
+    Object* hill = map->FindChild("Hill");
+    Object* top = map->FindChild("Hill/Top");
+    Object* lake = map->FindChild("Lake");
+    auto targets = [](const std::vector<Ref<Object>>& refs) {
+        std::vector<Object*> out;
+        for (auto& ref : refs) out.push_back(ref.Get());
+        return out;
+    };
+    ASSERT_EQ(r->stops.size(), 2u);
+    EXPECT_EQ(targets(r->stops[0].via), (std::vector<Object*>{top, hill, leaf}));
+    EXPECT_EQ(targets(r->stops[1].via), (std::vector<Object*>{twin1, map}));
+    EXPECT_EQ(targets(r->to), (std::vector<Object*>{lake, top, leaf, twin1, map, hill, nullptr}));
+}
+
+TEST(Content, CheckingAfterCodeMadeObjectsLeavesThemAsTheyWere) {
+    // A check takes away only what it made, also when something destroyed
+    // earlier still waits for the end of the frame.
+    World w;
+    Register(w);
+    w.Types().Register<Route>("Route");
+    Object& before = w.CreateObject("Before");
+    Target& t = before.Attach<Target>();
+    Ref<Target> ref = &t;
+    Object& going = w.CreateObject("Going");
+    w.Destroy(going);
+    w.AddSceneDef(RouteScene(R"("to":["Map"])"));
+    EXPECT_THROW(w.AddSceneDef(RouteScene(R"("to":["Nope"])")), ContentError);
+    EXPECT_EQ(ref.Get(), &t);
+    EXPECT_EQ(w.FindObject("Before"), &before);
+    EXPECT_EQ(w.FindObject("Map"), nullptr);
+    EXPECT_EQ(w.FindFirst<Route>(), nullptr);
+    EXPECT_EQ(w.FindFirst<Target>(), &t);
+    w.LoadScene("S");
+    w.Step();
+    ASSERT_NE(w.FindFirst<Route>(), nullptr);
+    EXPECT_EQ(w.FindFirst<Route>()->to.front().Get(), w.FindObject("Map"));
+}
+
 TEST(Content, FolderWithBadJsonOrDuplicateScenesIsRejected) {
     namespace fs = std::filesystem;
     testsupport::TempFolder folder("content");

@@ -142,6 +142,26 @@ TEST(World, FindFirstSkipsInactiveAndRefsReadAbsentAfterDestroy) {
     EXPECT_EQ(objRef.Get(), nullptr);
 }
 
+TEST(World, RefsMadeToATargetOnItsWayOutReadAbsent) {
+    // Nothing pointed at these before they were destroyed; the memory is
+    // still there until the frame ends, and a ref made now must not see them.
+    World w;
+    RegisterTypes(w);
+    Object& o = w.CreateObject("o");
+    Plain& p = o.Attach<Plain>();
+    Object& kept = w.CreateObject("kept");
+    w.Destroy(o);
+    EXPECT_FALSE(o.IsAlive());
+    EXPECT_FALSE(p.IsAlive());
+    EXPECT_FALSE(Ref<Plain>(&p));
+    EXPECT_FALSE(Ref<Object>(&o));
+    EXPECT_TRUE(kept.IsAlive());
+    Ref<Object> late = &kept;  // the first ref to a live one made late still follows it
+    EXPECT_EQ(late.Get(), &kept);
+    w.Destroy(kept);
+    EXPECT_FALSE(late);
+}
+
 TEST(World, ExecutionOrderByTypeThenCreation) {
     World w;
     RegisterTypes(w);
