@@ -77,7 +77,7 @@ void Framework::TurnOff() {
 
 GlobalVariables& Framework::Globals() const { return world_.Shared<GlobalVariables>(); }
 Inventory& Framework::FindInventory() const { return *(inventory_ = &world_.Shared<Inventory>()); }
-Cursor& Framework::GetCursor() const { return world_.Shared<Cursor>(); }
+Cursor& Framework::FindCursor() const { return *(cursor_ = &world_.Shared<Cursor>()); }
 SaveSlot& Framework::GetSaveSlot() const { return world_.Shared<SaveSlot>(); }
 SceneStore& Framework::StoredScenes() const { return world_.Shared<SceneStore>(); }
 

@@ -106,7 +106,7 @@ public:
     // ---------------------------------------------------------- parts
     GlobalVariables& Globals() const;
     Inventory& GetInventory() const { return inventory_ ? *inventory_ : FindInventory(); }
-    Cursor& GetCursor() const;
+    Cursor& GetCursor() const { return cursor_ ? *cursor_ : FindCursor(); }
     SaveSlot& GetSaveSlot() const;
     SceneStore& StoredScenes() const;
 
@@ -265,6 +265,7 @@ private:
     bool OverUi(engine::Vec2 screen, PointerStamp& now) const;
     Hotspot* HotspotAt(engine::Vec2 worldPoint, PointerStamp& now) const;
     Inventory& FindInventory() const;
+    Cursor& FindCursor() const;
 
     void OnActiveSceneChanged(const engine::SceneRef& old, const engine::SceneRef& now);
     void CaptureActiveScene();
@@ -315,6 +316,7 @@ private:
     mutable bool hotspotsInWorld_ = false;
     // The world's, found once: there as long as the world is.
     mutable Inventory* inventory_ = nullptr;
+    mutable Cursor* cursor_ = nullptr;
     mutable engine::LayoutChanges* layoutChanges_ = nullptr;
     mutable PointerTargetChanges* targetChanges_ = nullptr;
 };
