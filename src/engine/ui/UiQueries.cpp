@@ -31,6 +31,8 @@ void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, F&& take) {
     const Object* last = nullptr;  // an object is hit once, by its first graphic that takes it
     for (size_t i = 0; i < graphics.size(); ++i) {
         Visual* g = graphics[i];
+        // Most graphics take no pointer: HitTest's first refusal, without the call.
+        if (!g->GetTakesPointer() || !g->Enabled()) continue;
         Object* o = &g->GetObject();
         if (o == last) continue;
         // A graphic that takes the hit is inside a canvas, so it has a sorting one.
