@@ -16,16 +16,21 @@ void Cursor::SetCustomPicture(const std::string& picture) {
         world_.GetTrace().Add("cursor custom " + (picture.empty() ? std::string("none") : picture));
 }
 
+engine::CursorSlot& Cursor::Slot() {
+    if (!slot_) slot_ = &world_.Shared<engine::CursorSlot>();
+    return *slot_;
+}
+
 // The engine's draw list carries the picture from its neutral slot.
 void Cursor::ShowInSlot() {
-    auto& slot = world_.Shared<engine::CursorSlot>();
+    auto& slot = Slot();
     slot.picture = customPicture_;
     slot.clickOffset = customClickOffset_;
     slot.size = customSize_;
 }
 
 void Cursor::Publish(engine::Vec2 at) {
-    auto& slot = world_.Shared<engine::CursorSlot>();
+    auto& slot = Slot();
     switch (Current()) {
         case Shown::Custom: slot.kind = engine::CursorKind::Custom; break;
         case Shown::Wait: slot.kind = engine::CursorKind::Wait; break;
@@ -51,7 +56,8 @@ bool Cursor::OverGround(const Framework& fw) const {
 
 Cursor::Shown Cursor::Current() const {
     if (HasCustomPicture()) return Shown::Custom;
-    Framework& fw = Framework::Of(world_);
+    if (!framework_) framework_ = &Framework::Of(world_);
+    Framework& fw = *framework_;
     if (!fw.IsOn() || fw.GetGameState() != GameState::Normal) {
         // A menu open over a stopped game (the pause panel) still wants the arrow.
         const engine::Vec2 at = fw.PointerPosition();

@@ -5,6 +5,7 @@
 
 namespace engine {
 class World;
+struct CursorSlot;
 }
 
 namespace adventure {
@@ -63,7 +64,11 @@ public:
 private:
     void ShowInSlot();
     bool OverGround(const class Framework& fw) const;
+    engine::CursorSlot& Slot();
     engine::World& world_;
+    // The world's, found once: there as long as the world is.
+    engine::CursorSlot* slot_ = nullptr;
+    mutable class Framework* framework_ = nullptr;
     std::string customPicture_;
     engine::Vec2 customClickOffset_;
     float customSize_ = 64;

@@ -12,6 +12,7 @@
 #include "adventure/TriggerArea.h"
 #include "adventure/Variables.h"
 #include "engine/media/AnimationPlayer.h"
+#include "engine/ui/LayoutRect.h"
 
 namespace adventure {
 
@@ -75,8 +76,8 @@ void Framework::TurnOff() {
 }
 
 GlobalVariables& Framework::Globals() const { return world_.Shared<GlobalVariables>(); }
-Inventory& Framework::GetInventory() const { return world_.Shared<Inventory>(); }
-Cursor& Framework::GetCursor() const { return world_.Shared<Cursor>(); }
+Inventory& Framework::FindInventory() const { return *(inventory_ = &world_.Shared<Inventory>()); }
+Cursor& Framework::FindCursor() const { return *(cursor_ = &world_.Shared<Cursor>()); }
 SaveSlot& Framework::GetSaveSlot() const { return world_.Shared<SaveSlot>(); }
 SceneStore& Framework::StoredScenes() const { return world_.Shared<SceneStore>(); }
 
@@ -326,12 +327,35 @@ Hotspot* Framework::FindHotspot(const std::string& name) const {
 }
 
 Hotspot* Framework::HotspotAt(engine::Vec2 p) const {
+    PointerStamp now = StampNow();
+    return HotspotAt(p, now);
+}
+
+Hotspot* Framework::HotspotAt(engine::Vec2 p, PointerStamp& now) const {
+    // Areas are in the world: no rectangle or screen size moves them, and
+    // while none hangs on a laid-out transform, neither does any move of the
+    // interface.
+    auto key = [](PointerStamp s, bool inWorld) {
+        s.layout = s.screen = 0;
+        if (inWorld) s.moves -= s.laidOutMoves;
+        s.laidOutMoves = 0;
+        return s;
+    };
+    if (hotspotAt_.Holds(p, key(now, hotspotsInWorld_))) return hotspotAt_.value;
     Hotspot* best = nullptr;
+    bool inWorld = true;
     for (Hotspot* h : world_.ActiveComponents<Hotspot>()) {
-        if (!h->Enabled() || !h->Contains(p)) continue;
+        if (!h->Enabled() || !h->IsOn()) continue;
+        // A rectangle's object is laid out from the canvas's next look at it on.
+        for (const engine::Object* o = &h->GetObject(); o && inWorld; o = o->Parent())
+            inWorld = !o->transform.LaidOut() && !o->Find<engine::LayoutRect>();
+        if (!h->Contains(p)) continue;
         // Later in the scene draws on top, so it wins a tie.
         if (!best || h->Priority() >= best->Priority()) best = h;
     }
+    now = StampNow();
+    hotspotsInWorld_ = inWorld;
+    hotspotAt_.Keep(p, key(now, inWorld), best);
     return best;
 }
 
@@ -394,12 +418,25 @@ Menu* Framework::FindMenu(const std::string& name) const {
 }
 
 bool Framework::IsPointerOverMenu(engine::Vec2 screen) const {
+    PointerStamp now = StampNow();
+    return OverMenu(screen, now);
+}
+
+bool Framework::OverMenu(engine::Vec2 screen, PointerStamp& now) const {
+    if (overMenu_.Holds(screen, now)) return overMenu_.value;
+    bool over = false;
     for (Menu* m : world_.ActiveComponents<Menu>()) {
+        if (over) break;
         if (!m->IsVisible()) continue;
         for (MenuElement* e : world_.ActiveComponents<MenuElement>())
-            if (e->GetObject().IsUnder(m->GetObject()) && e->ContainsScreenPoint(screen)) return true;
+            if (e->GetObject().IsUnder(m->GetObject()) && e->ContainsScreenPoint(screen)) {
+                over = true;
+                break;
+            }
     }
-    return false;
+    now = StampNow();
+    overMenu_.Keep(screen, now, over);
+    return over;
 }
 
 // ---------------------------------------------------------------- player

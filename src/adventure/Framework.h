@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,10 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
+
+namespace engine {
+struct LayoutChanges;
+}
 
 namespace adventure {
 
@@ -17,6 +22,7 @@ class Hotspot;
 class Inventory;
 class Menu;
 class PlayerControl;
+struct PointerTargetChanges;
 class SaveSlot;
 class SceneStore;
 struct PlayerSnapshot;
@@ -99,8 +105,8 @@ public:
 
     // ---------------------------------------------------------- parts
     GlobalVariables& Globals() const;
-    Inventory& GetInventory() const;
-    Cursor& GetCursor() const;
+    Inventory& GetInventory() const { return inventory_ ? *inventory_ : FindInventory(); }
+    Cursor& GetCursor() const { return cursor_ ? *cursor_ : FindCursor(); }
     SaveSlot& GetSaveSlot() const;
     SceneStore& StoredScenes() const;
 
@@ -226,6 +232,41 @@ public:
     void SetPendingPlayerRestore(std::unique_ptr<PlayerSnapshot> snapshot);
 
 private:
+    // What the pointer questions read, as counts: the hierarchy, the
+    // switches, every placing of a rectangle, every transform change, the
+    // screen, and the framework's own parts (PointerTargetChanges). An answer
+    // kept for a point holds while all of them are as they were.
+    struct PointerStamp {
+        uint64_t version = 0, switches = 0, layout = 0, moves = 0, laidOutMoves = 0, screen = 0, targets = 0;
+        bool operator==(const PointerStamp&) const = default;
+    };
+    template <class T>
+    struct KeptAnswer {
+        bool known = false;
+        engine::Vec2 at;
+        PointerStamp stamp;
+        T value{};
+        // The point by its bits: a -0 is another point than a 0.
+        bool Holds(engine::Vec2 p, const PointerStamp& now) const {
+            return known && std::bit_cast<uint64_t>(p) == std::bit_cast<uint64_t>(at) && stamp == now;
+        }
+        void Keep(engine::Vec2 p, const PointerStamp& now, T v) {
+            known = true;
+            at = p;
+            stamp = now;
+            value = v;
+        }
+    };
+    PointerStamp StampNow() const;
+    // The questions with the stamp as it is now; one that works its answer
+    // out leaves `now` as the state is after it (a hit test may place rectangles).
+    int InventoryItemAt(engine::Vec2 screen, PointerStamp& now) const;
+    bool OverMenu(engine::Vec2 screen, PointerStamp& now) const;
+    bool OverUi(engine::Vec2 screen, PointerStamp& now) const;
+    Hotspot* HotspotAt(engine::Vec2 worldPoint, PointerStamp& now) const;
+    Inventory& FindInventory() const;
+    Cursor& FindCursor() const;
+
     void OnActiveSceneChanged(const engine::SceneRef& old, const engine::SceneRef& now);
     void CaptureActiveScene();
     void RestoreSceneObjects(engine::Scene& scene);
@@ -265,6 +306,19 @@ private:
 
     engine::Event<Hotspot*, int> hotspotInteraction_;
     engine::Event<> finishedSaving_;
+
+    mutable KeptAnswer<int> itemAt_;
+    mutable KeptAnswer<bool> overMenu_;
+    mutable KeptAnswer<bool> overUi_;
+    mutable KeptAnswer<Hotspot*> hotspotAt_;
+    // The hotspots the kept one was found among hang on no laid-out transform,
+    // so moves of the interface leave it standing.
+    mutable bool hotspotsInWorld_ = false;
+    // The world's, found once: there as long as the world is.
+    mutable Inventory* inventory_ = nullptr;
+    mutable Cursor* cursor_ = nullptr;
+    mutable engine::LayoutChanges* layoutChanges_ = nullptr;
+    mutable PointerTargetChanges* targetChanges_ = nullptr;
 };
 
 }  // namespace adventure

@@ -7,26 +7,61 @@
 #include "adventure/Inventory.h"
 #include "adventure/Menu.h"
 #include "adventure/PlayerControl.h"
+#include "adventure/PointerTargets.h"
 #include "adventure/Sequence.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/UiQueries.h"
 
 namespace adventure {
 
 namespace {
 constexpr float DragThreshold = 12;  // pixels the pointer moves, held, before a press on an item is a drag
+}  // namespace
+
+void CountPointerTargetChange(engine::World& world) { ++world.Shared<PointerTargetChanges>().count; }
+
+Framework::PointerStamp Framework::StampNow() const {
+    if (!layoutChanges_) {
+        layoutChanges_ = &world_.Shared<engine::LayoutChanges>();
+        targetChanges_ = &world_.Shared<PointerTargetChanges>();
+    }
+    engine::LiveLists& lists = world_.Lists();
+    return {lists.Version(),
+            lists.Switches(),
+            layoutChanges_->count,
+            world_.TransformChangeCounts().any,
+            world_.TransformChangeCounts().laidOut,
+            engine::LayoutRect::ScreenKey(world_),
+            targetChanges_->count};
+}
 
 // The carried item in a slot under the point, over every visible menu's box.
-int InventoryItemAt(engine::World& w, engine::Vec2 screen) {
-    for (Menu* m : w.ActiveComponents<Menu>()) {
+int Framework::InventoryItemAt(engine::Vec2 screen, PointerStamp& now) const {
+    if (itemAt_.Holds(screen, now)) return itemAt_.value;
+    int found = -1;
+    for (Menu* m : world_.ActiveComponents<Menu>()) {
+        if (found >= 0) break;
         if (!m->IsVisible()) continue;
         // The boxes below the menu, in hierarchy order: the live list's, kept to its subtree.
-        for (InventoryBox* b : w.ActiveComponents<InventoryBox>())
+        for (InventoryBox* b : world_.ActiveComponents<InventoryBox>())
             if (b->GetObject().IsUnder(m->GetObject()))
-                if (int id = b->ItemAt(screen); id >= 0) return id;
+                if (int id = b->ItemAt(screen); id >= 0) {
+                    found = id;
+                    break;
+                }
     }
-    return -1;
+    now = StampNow();
+    itemAt_.Keep(screen, now, found);
+    return found;
 }
-}  // namespace
+
+bool Framework::OverUi(engine::Vec2 screen, PointerStamp& now) const {
+    if (overUi_.Holds(screen, now)) return overUi_.value;
+    const bool over = OverMenu(screen, now) || engine::IsPointerOverUI(world_, screen);
+    now = StampNow();
+    overUi_.Keep(screen, now, over);
+    return over;
+}
 
 void Framework::DiscardClick() { discardFrame_ = world_.Frame(); }
 void Framework::DiscardMouseClick() { discardMouseFrame_ = world_.Frame(); }
@@ -74,21 +109,24 @@ engine::Vec3 Framework::ScreenToWorld(engine::Vec2 screen) const {
 }
 
 bool Framework::PointerOverUi(engine::Vec2 screen) const {
-    return IsPointerOverMenu(screen) || engine::IsPointerOverUI(world_, screen);
+    PointerStamp now = StampNow();
+    return OverUi(screen, now);
 }
 
+// Asked twice a frame (see the frame order): a frame in which neither the
+// pointer nor anything the answers read changed finds them all kept.
 void Framework::UpdatePointerTargets() {
     Inventory& inv = GetInventory();
-    activeHotspot_.Reset();
-    inv.SetHoveredItem(-1);
-    if (!on_ || state_ != GameState::Normal || world_.IsLoadPending()) return;
-    const engine::Vec2 p = PointerPosition();
-    if (int id = InventoryItemAt(world_, p); id >= 0) {
-        inv.SetHoveredItem(id);
-        return;
+    int item = -1;
+    Hotspot* hotspot = nullptr;
+    if (on_ && state_ == GameState::Normal && !world_.IsLoadPending()) {
+        const engine::Vec2 p = PointerPosition();
+        PointerStamp now = StampNow();
+        item = InventoryItemAt(p, now);
+        if (item < 0 && !OverUi(p, now)) hotspot = HotspotAt(ScreenToWorld(p).XY(), now);
     }
-    if (PointerOverUi(p)) return;
-    activeHotspot_ = HotspotAt(ScreenToWorld(p).XY());
+    inv.SetHoveredItem(item);
+    if (activeHotspot_.Get() != hotspot) activeHotspot_ = hotspot;
 }
 
 void Framework::HandleInput() {
@@ -121,7 +159,8 @@ void Framework::HandleInput() {
 }
 
 void Framework::LeftClick(const PendingClick& c) {
-    if (int id = InventoryItemAt(world_, c.screen); id >= 0) {
+    PointerStamp now = StampNow();
+    if (int id = InventoryItemAt(c.screen, now); id >= 0) {
         ClickInventorySlot(id);
         pressItem_ = id;
         pressAt_ = c.screen;
@@ -171,7 +210,8 @@ bool Framework::PickInventoryItem(int itemId) {
 
 void Framework::Drop(engine::Vec2 screen) {
     Inventory& inv = GetInventory();
-    if (int id = InventoryItemAt(world_, screen); id >= 0) {
+    PointerStamp now = StampNow();
+    if (int id = InventoryItemAt(screen, now); id >= 0) {
         if (const Item* held = inv.SelectedItem(); held && held->id != id) ClickInventorySlot(id);
         return;
     }

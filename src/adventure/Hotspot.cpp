@@ -1,13 +1,25 @@
 #include "adventure/Hotspot.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "adventure/Framework.h"
+#include "adventure/PointerTargets.h"
 #include "adventure/Sequence.h"
 #include "engine/core/World.h"
 #include "engine/media/SpriteRenderer.h"
 
 namespace adventure {
+
+namespace {
+// Bits, not values, like the transforms: a -0 written over a 0 counts.
+bool SameBits(engine::Vec2 a, engine::Vec2 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
+}  // namespace
 
 void Hotspot::Describe(engine::TypeBuilder<Hotspot>& d) {
     d.Field("hotspotName", &Hotspot::hotspotName)
@@ -28,9 +40,38 @@ void Hotspot::Describe(engine::TypeBuilder<Hotspot>& d) {
 }
 
 void Hotspot::SetOn(bool value) {
+    if (on != value) Changed();
     on = value;
     ShowPictures();
 }
+
+void Hotspot::SetPriority(int value) {
+    if (priority == value) return;
+    priority = value;
+    Changed();
+}
+
+void Hotspot::SetSize(engine::Vec2 value) {
+    if (SameBits(size, value)) return;
+    size = value;
+    Changed();
+}
+
+void Hotspot::SetOffset(engine::Vec2 value) {
+    if (SameBits(offset, value)) return;
+    offset = value;
+    Changed();
+}
+
+void Hotspot::SetPolygon(std::vector<engine::Vec2> points) {
+    if (points.size() == polygon.size() &&
+        std::equal(points.begin(), points.end(), polygon.begin(), [](engine::Vec2 a, engine::Vec2 b) { return SameBits(a, b); }))
+        return;
+    polygon = std::move(points);
+    Changed();
+}
+
+void Hotspot::Changed() { CountPointerTargetChange(GetWorld()); }
 
 void Hotspot::ShowPictures() {
     if (!hideWhenOff) return;

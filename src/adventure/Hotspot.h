@@ -61,6 +61,7 @@ public:
     const std::string& Name() const { return hotspotName.empty() ? GetObject().Name() : hotspotName; }
 
     bool IsOn() const { return on; }
+    // Every change of what the hit test reads is counted (PointerTargetChanges).
     void SetOn(bool value);
     void TurnOn() { SetOn(true); }
     void TurnOff() { SetOn(false); }
@@ -85,14 +86,16 @@ public:
     bool Contains(engine::Vec2 worldPoint) const;  // false while off
     bool AreaContains(engine::Vec2 worldPoint) const;  // on or off
     int Priority() const { return priority; }
+    void SetPriority(int value);
+    engine::Vec2 Size() const { return size; }
+    void SetSize(engine::Vec2 value);
+    engine::Vec2 Offset() const { return offset; }
+    void SetOffset(engine::Vec2 value);
+    const std::vector<engine::Vec2>& Polygon() const { return polygon; }
+    void SetPolygon(std::vector<engine::Vec2> points);
 
     // Fields (content).
     std::string hotspotName;
-    bool on = true;
-    engine::Vec2 size;
-    engine::Vec2 offset;
-    std::vector<engine::Vec2> polygon;
-    int priority = 0;  // the higher one wins where hotspots overlap
     engine::Ref<engine::Object> walkTo;
     Interaction use;
     Interaction look;
@@ -105,6 +108,14 @@ public:
     void OnStart() override { ShowPictures(); }
 
 private:
+    // Read by the hit test: written through the setters, which count.
+    bool on = true;
+    engine::Vec2 size;
+    engine::Vec2 offset;
+    std::vector<engine::Vec2> polygon;
+    int priority = 0;  // the higher one wins where hotspots overlap
+
+    void Changed();
     void ShowPictures();
     bool RunSequence(const Sequence* s);
     void SetOnFromInt(int v) { SetOn(v == 1); }

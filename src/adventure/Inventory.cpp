@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adventure/Content.h"
+#include "adventure/PointerTargets.h"
 #include "adventure/Sequence.h"
 #include "engine/core/World.h"
 
@@ -97,6 +98,7 @@ bool Inventory::Add(int id) {
     }
     if (Has(id)) return false;
     items_.push_back(id);
+    CountPointerTargetChange(world_);
     return true;
 }
 
@@ -104,6 +106,7 @@ bool Inventory::Remove(int id) {
     auto it = std::find(items_.begin(), items_.end(), id);
     if (it == items_.end()) return false;
     items_.erase(it);
+    CountPointerTargetChange(world_);
     if (selected_ == id) Hold(-1);
     if (hovered_ == id) hovered_ = -1;
     return true;
@@ -131,6 +134,7 @@ const Item* Inventory::HoveredItem() const {
 }
 
 void Inventory::Restart() {
+    if (!items_.empty()) CountPointerTargetChange(world_);
     items_.clear();
     Hold(-1);
     hovered_ = -1;
@@ -139,6 +143,7 @@ void Inventory::Restart() {
 }
 
 void Inventory::Replace(std::vector<int> items, int selected) {
+    if (items != items_) CountPointerTargetChange(world_);
     items_ = std::move(items);
     hovered_ = -1;
     drag_ = DragState::None;

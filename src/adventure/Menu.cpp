@@ -1,14 +1,25 @@
 #include "adventure/Menu.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "adventure/Framework.h"
 #include "adventure/Inventory.h"
+#include "adventure/PointerTargets.h"
 #include "engine/core/World.h"
 #include "engine/ui/Visual.h"
 #include "engine/ui/LayoutRect.h"
 
 namespace adventure {
+
+namespace {
+// Bits, not values: a -0 written over a 0 counts as a change.
+bool SameBits(engine::Vec2 a, engine::Vec2 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
+}  // namespace
 
 void Menu::Describe(engine::TypeBuilder<Menu>& d) {
     d.Field("menuName", &Menu::menuName)
@@ -19,7 +30,7 @@ void Menu::Describe(engine::TypeBuilder<Menu>& d) {
 }
 
 void Menu::OnCreate() {
-    alpha_ = on ? 1.f : 0.f;
+    SetAlpha(on ? 1.f : 0.f);
     if (!on) {
         SetContentActive(false);
         std::vector<engine::Visual*> graphics;
@@ -30,8 +41,14 @@ void Menu::OnCreate() {
 
 bool Menu::IsVisible() const { return GetObject().LiveInTree() && (on || alpha_ > 0); }
 
+void Menu::SetAlpha(float alpha) {
+    if ((alpha_ > 0) != (alpha > 0)) CountPointerTargetChange(GetWorld());
+    alpha_ = alpha;
+}
+
 void Menu::TurnOn(bool fade) {
     if (on && alpha_ >= 1) return;
+    if (!on) CountPointerTargetChange(GetWorld());
     on = true;
     SetContentActive(true);
     ApplyAlpha(1, fade ? fadeDuration : 0);
@@ -39,6 +56,7 @@ void Menu::TurnOn(bool fade) {
 
 void Menu::TurnOff(bool fade) {
     if (!on && alpha_ <= 0) return;
+    if (on) CountPointerTargetChange(GetWorld());
     on = false;
     ApplyAlpha(0, fade ? fadeDuration : 0);
 }
@@ -56,7 +74,7 @@ void Menu::ApplyAlpha(float target, float duration) {
             g->SetFadeAlpha(target);
     }
     if (!animate) {
-        alpha_ = target;
+        SetAlpha(target);
         if (target <= 0) SetContentActive(false);
         return;
     }
@@ -68,9 +86,9 @@ engine::Routine Menu::Fade(float from, float to, double duration) {
     while (t + 1e-9 < duration) {
         co_await engine::NextFrame();
         t += GetWorld().GetTime().realStep;
-        alpha_ = engine::Lerp(from, to, static_cast<float>(std::min(1.0, t / duration)));
+        SetAlpha(engine::Lerp(from, to, static_cast<float>(std::min(1.0, t / duration))));
     }
-    alpha_ = to;
+    SetAlpha(to);
     if (to <= 0) SetContentActive(false);
 }
 
@@ -116,14 +134,42 @@ engine::Vec2 MenuElement::Scale() const {
 
 bool MenuElement::ContainsScreenPoint(engine::Vec2 p) const { return ScreenRect().Contains(p); }
 
+void MenuElement::SetOrigin(engine::Vec2 value) {
+    if (SameBits(origin, value)) return;
+    origin = value;
+    CountPointerTargetChange(GetWorld());
+}
+
+void MenuElement::SetSize(engine::Vec2 value) {
+    if (SameBits(size, value)) return;
+    size = value;
+    CountPointerTargetChange(GetWorld());
+}
+
 void InventoryBox::Describe(engine::TypeBuilder<InventoryBox>& d) {
     DescribeElement(d);
     d.Field("slotSize", &InventoryBox::slotSize).Field("maxVisibleSlots", &InventoryBox::maxVisibleSlots);
 }
 
+void InventoryBox::SetSlotSize(engine::Vec2 s) {
+    if (SameBits(slotSize, s)) return;
+    slotSize = s;
+    CountPointerTargetChange(GetWorld());
+}
+
+void InventoryBox::SetMaxVisibleSlots(int n) {
+    n = n < 0 ? 0 : n;
+    if (maxVisibleSlots == n) return;
+    maxVisibleSlots = n;
+    CountPointerTargetChange(GetWorld());
+}
+
 void InventoryBox::ScrollTo(int first) {
     int count = static_cast<int>(GetWorld().Shared<Inventory>().Items().size());
-    firstVisible_ = std::clamp(first, 0, std::max(0, count - maxVisibleSlots));
+    const int at = std::clamp(first, 0, std::max(0, count - maxVisibleSlots));
+    if (at == firstVisible_) return;
+    firstVisible_ = at;
+    CountPointerTargetChange(GetWorld());
 }
 
 engine::Rect InventoryBox::SlotRect(int slot) const {

@@ -40,10 +40,13 @@ public:
     void OnCreate() override;
 
     std::string menuName;
-    bool on = true;
     float fadeDuration = 0.25f;
 
 private:
+    // Whether it shows is read by the pointer questions: `on` and the alpha
+    // change through TurnOn, TurnOff and SetAlpha, which count a change of it.
+    bool on = true;
+    void SetAlpha(float alpha);
     void ApplyAlpha(float target, float duration);
     engine::Routine Fade(float from, float to, double duration);
     void SetContentActive(bool active);
@@ -67,10 +70,13 @@ public:
     engine::Rect ScreenRect() const;
     bool ContainsScreenPoint(engine::Vec2 p) const;
     Menu* GetMenu() const { return GetObject().FindUpward<Menu>(); }
+    // The place without a layout rectangle (counted, like the slots below).
+    engine::Vec2 Origin() const { return origin; }
+    void SetOrigin(engine::Vec2 value);
+    engine::Vec2 Size() const { return size; }
+    void SetSize(engine::Vec2 value);
 
     std::string elementName;
-    engine::Vec2 origin;
-    engine::Vec2 size;
 
 protected:
     template <class T>
@@ -81,6 +87,10 @@ protected:
     }
     // Pixels per unit of the element's own space.
     engine::Vec2 Scale() const;
+
+private:
+    engine::Vec2 origin;
+    engine::Vec2 size;
 };
 
 // The element that shows the inventory: a row of slots of `slotSize`, at most
@@ -93,9 +103,9 @@ public:
     static void Describe(engine::TypeBuilder<InventoryBox>& d);
 
     engine::Vec2 SlotSize() const { return slotSize; }
-    void SetSlotSize(engine::Vec2 s) { slotSize = s; }
+    void SetSlotSize(engine::Vec2 s);
     int MaxVisibleSlots() const { return maxVisibleSlots; }
-    void SetMaxVisibleSlots(int n) { maxVisibleSlots = n < 0 ? 0 : n; }
+    void SetMaxVisibleSlots(int n);
     int FirstVisible() const { return firstVisible_; }
     void ScrollTo(int first);  // kept within the carried items
 
@@ -103,10 +113,9 @@ public:
     int ItemAt(engine::Vec2 screen) const;
     engine::Rect SlotRect(int slot) const;
 
+private:
     engine::Vec2 slotSize{80, 80};
     int maxVisibleSlots = 6;
-
-private:
     int firstVisible_ = 0;
 };
 

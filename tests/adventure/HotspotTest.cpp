@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "AdventureFixture.h"
 #include "adventure/Cursor.h"
 #include "adventure/Hotspot.h"
@@ -295,10 +297,105 @@ TEST(AdventureInventory, TheBoxShowsSlotsPicksCombinesAndDrags) {
     EXPECT_FALSE(fw.FindMenu("InventoryUp")->IsVisible());
 }
 
+namespace {
+// What the framework finds under the pointer, asked now.
+std::string Targets(YardGame& g) {
+    auto& fw = g.Fw();
+    fw.UpdatePointerTargets();
+    if (const adventure::Item* item = fw.GetInventory().HoveredItem()) return "item " + item->name;
+    if (adventure::Hotspot* h = fw.GetActiveHotspot()) return "hotspot " + h->Name();
+    return fw.PointerOverUi(fw.PointerPosition()) ? "interface" : "ground";
+}
+}  // namespace
+
+// The answers are kept from one question to the next: each change of what
+// they read, made between two questions in one frame, must show in the second.
+TEST(AdventurePointerTargets, EveryChangeOfWhatTheyReadShowsInTheNextAnswer) {
+    using Change = std::function<void(YardGame&)>;
+    auto hotspot = [](YardGame& g, const char* name) { return g.W().FindObject(name)->Find<adventure::Hotspot>(); };
+    auto box = [](YardGame& g) {
+        return dynamic_cast<adventure::InventoryBox*>(g.Fw().FindMenu("InventoryUp")->GetElement("InventoryBox"));
+    };
+    // A sign board: a menu that is its own element, with nothing below it to put away.
+    auto board = [](YardGame& g) {
+        engine::Object& o = g.W().CreateObject("Board");
+        auto& menu = o.Attach<adventure::Menu>();
+        menu.menuName = "Board";
+        auto& element = o.Attach<adventure::MenuElement>();
+        element.SetOrigin({1500, 500});
+        element.SetSize({200, 200});
+        return &menu;
+    };
+    struct Case {
+        const char* what;
+        engine::Vec2 pointer;
+        Change setup;
+        Change change;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"a hotspot switched off", {510, 310}, nullptr, [&](YardGame& g) { hotspot(g, "Door")->TurnOff(); },
+         "hotspot Door", "ground"},
+        {"a hotspot switched on", {510, 310}, [&](YardGame& g) { hotspot(g, "Door")->TurnOff(); },
+         [&](YardGame& g) { hotspot(g, "Door")->TurnOn(); }, "ground", "hotspot Door"},
+        {"a hotspot disabled", {510, 310}, nullptr, [&](YardGame& g) { hotspot(g, "Door")->SetEnabled(false); },
+         "hotspot Door", "ground"},
+        {"a hotspot moved away", {510, 310}, nullptr,
+         [](YardGame& g) { g.W().FindObject("Door")->transform.SetPosition({200, 300, 0}); }, "hotspot Door", "ground"},
+        {"a hotspot's area grown", {570, 300}, nullptr, [&](YardGame& g) { hotspot(g, "Door")->SetSize({200, 100}); },
+         "ground", "hotspot Door"},
+        {"a hotspot's area moved off", {510, 310}, nullptr,
+         [&](YardGame& g) { hotspot(g, "Door")->SetOffset({300, 0}); }, "hotspot Door", "ground"},
+        {"a hotspot's outline changed", {830, 300}, nullptr,
+         [&](YardGame& g) { hotspot(g, "Lamp")->SetPolygon({{-60, -60}, {-50, -60}, {-50, -50}}); }, "hotspot Lamp",
+         "hotspot Sign"},
+        {"a hotspot's priority raised", {830, 300}, nullptr, [&](YardGame& g) { hotspot(g, "Sign")->SetPriority(2); },
+         "hotspot Lamp", "hotspot Sign"},
+        {"the camera turned elsewhere", {510, 310}, nullptr,
+         [](YardGame& g) { g.Fw().SetScreenToWorld([](engine::Vec2 p) { return engine::Vec3{p.x + 1000, p.y, 0}; }); },
+         "hotspot Door", "ground"},
+        {"an item put in the bar", {270, 1010}, [](YardGame& g) { g.Fw().GetInventory().Remove(5); },
+         [](YardGame& g) { g.Fw().GetInventory().Add(5); }, "ground", "item Pugovka"},
+        {"an item taken from the bar", {190, 1010}, nullptr, [](YardGame& g) { g.Fw().GetInventory().Remove(5); },
+         "item Pugovka", "item Vetka"},
+        {"the bar scrolled", {110, 1010}, [&](YardGame& g) { box(g)->SetMaxVisibleSlots(2); },
+         [&](YardGame& g) { box(g)->ScrollTo(1); }, "item Palka", "item Pugovka"},
+        {"fewer slots shown", {190, 1010}, nullptr, [&](YardGame& g) { box(g)->SetMaxVisibleSlots(1); },
+         "item Pugovka", "ground"},
+        {"the slots narrowed", {190, 1010}, nullptr, [&](YardGame& g) { box(g)->SetSlotSize({40, 80}); },
+         "item Pugovka", "item Vetka"},
+        {"the bar put away", {110, 1010}, nullptr, [](YardGame& g) { g.Fw().FindMenu("InventoryUp")->TurnOff(false); },
+         "item Palka", "ground"},
+        {"the bar opened", {110, 1010}, [](YardGame& g) { g.Fw().FindMenu("InventoryUp")->TurnOff(false); },
+         [](YardGame& g) { g.Fw().FindMenu("InventoryUp")->TurnOn(false); }, "ground", "item Palka"},
+        {"a menu opened", {1600, 600}, [&](YardGame& g) { board(g)->TurnOff(false); },
+         [](YardGame& g) { g.Fw().FindMenu("Board")->TurnOn(false); }, "ground", "interface"},
+        {"a menu closed", {1600, 600}, [&](YardGame& g) { board(g); },
+         [](YardGame& g) { g.Fw().FindMenu("Board")->TurnOff(false); }, "interface", "ground"},
+        {"a menu element moved off", {1600, 600}, [&](YardGame& g) { board(g); },
+         [](YardGame& g) { g.W().FindObject("Board")->Find<adventure::MenuElement>()->SetOrigin({0, 0}); },
+         "interface", "ground"},
+        {"a menu element grown", {1750, 600}, [&](YardGame& g) { board(g); },
+         [](YardGame& g) { g.W().FindObject("Board")->Find<adventure::MenuElement>()->SetSize({300, 200}); },
+         "ground", "interface"},
+    };
+    for (const Case& c : cases) {
+        YardGame g;
+        for (int id : {3, 5, 6}) g.Fw().GetInventory().Add(id);
+        if (c.setup) c.setup(g);
+        g.W().GetInput().QueuePointerMove(c.pointer);
+        g.Frames(1);
+        EXPECT_EQ(Targets(g), c.before) << c.what;
+        EXPECT_EQ(Targets(g), c.before) << c.what << ", asked again";
+        c.change(g);
+        EXPECT_EQ(Targets(g), c.after) << c.what;
+    }
+}
+
 TEST(AdventureHotspots, TheAreaTurnsWithTheObject) {
     YardGame g;
     engine::Object& door = *g.W().FindObject("Door");
-    door.Find<adventure::Hotspot>()->size = {200, 20};  // a bar lying flat at (500, 300)
+    door.Find<adventure::Hotspot>()->SetSize({200, 20});  // a bar lying flat at (500, 300)
     struct Case {
         float degrees;
         engine::Vec2 p;

@@ -115,12 +115,12 @@ engine::Vec2 HotspotCentre(const adventure::Hotspot& h) {
     const engine::Vec3 sc = o.WorldScale();
     float degrees = 0;
     for (const engine::Object* p = &o; p; p = p->Parent()) degrees += p->transform.Rotation().z;
-    engine::Vec2 local{h.offset.x * sc.x, h.offset.y * sc.y};
-    if (h.polygon.size() >= 3) {
+    engine::Vec2 local{h.Offset().x * sc.x, h.Offset().y * sc.y};
+    if (h.Polygon().size() >= 3) {
         double area = 0, cx = 0, cy = 0;
-        for (size_t i = 0, j = h.polygon.size() - 1; i < h.polygon.size(); j = i++) {
-            const double ax = h.polygon[j].x * sc.x, ay = h.polygon[j].y * sc.y;
-            const double bx = h.polygon[i].x * sc.x, by = h.polygon[i].y * sc.y;
+        for (size_t i = 0, j = h.Polygon().size() - 1; i < h.Polygon().size(); j = i++) {
+            const double ax = h.Polygon()[j].x * sc.x, ay = h.Polygon()[j].y * sc.y;
+            const double bx = h.Polygon()[i].x * sc.x, by = h.Polygon()[i].y * sc.y;
             const double cross = ax * by - bx * ay;
             area += cross;
             cx += (ax + bx) * cross;

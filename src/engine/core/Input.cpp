@@ -28,6 +28,9 @@ void Input::SetHeldByModal(bool held) {
 }
 
 void Input::BeginFrame() {
+    // Nothing queued and nothing of the last frame's to wear off: this frame
+    // reads as the last one did.
+    if (settled_ && queue_.empty() && later_.empty()) return;
     down_.clear();
     up_.clear();
     downButtons_.clear();
@@ -112,6 +115,12 @@ void Input::BeginFrame() {
         for (auto& t : touches_)
             if (t.phase == Touch::Phase::Began) t.phase = Touch::Phase::Stationary;
     }
+    settled_ = down_.empty() && up_.empty() && downButtons_.empty() && upButtons_.empty() && scroll_ == Vec2{} &&
+               std::none_of(std::begin(mouseDown_), std::end(mouseDown_), [](bool b) { return b; }) &&
+               std::none_of(std::begin(mouseUp_), std::end(mouseUp_), [](bool b) { return b; }) &&
+               std::all_of(touches_.begin(), touches_.end(), [](const Touch& t) {
+                   return t.phase == Touch::Phase::Stationary && t.deltaPosition == Vec2{};
+               });
 }
 
 // The first finger also works the primary pointer button, where it is, as a

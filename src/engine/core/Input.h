@@ -99,6 +99,9 @@ private:
     std::vector<Touch> touches_;
     bool touchHoldsButton_ = false;  // button 0 is down because a finger is
     bool heldByModal_ = false;
+    // The last BeginFrame left nothing that the next one would change: no
+    // press, release or turn of the wheel, every touch standing still.
+    bool settled_ = false;
     Vec2 heldMouse_;
     std::vector<Touch> noTouches_;
     bool cursorVisible_ = true;

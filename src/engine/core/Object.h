@@ -59,6 +59,8 @@ public:
     void SetPosition(Vec3 v) { Write(position_, v); }
     void SetRotation(Vec3 v) { Write(rotation_, v); }
     void SetScale(Vec3 v) { Write(scale_, v); }
+    // Placed by a layout rectangle: its changes are also in the laid-out count.
+    bool LaidOut() const { return laidOut_; }
 
 private:
     friend class World;

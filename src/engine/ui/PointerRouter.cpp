@@ -145,7 +145,16 @@ void PointerRouter::Release(PointerEvent& d, Object* hit) {
 
 void PointerRouter::OnFrame() {
     World& w = GetWorld();
-    if (Current(w) != this) return;
+    // Which router works changes only with the hierarchy or a switch (a
+    // router, or the object it is on, made live or not, enabled or not).
+    LiveLists& lists = w.Lists();
+    if (!worksKnown_ || worksAt_[0] != lists.Version() || worksAt_[1] != lists.Switches()) {
+        works_ = Current(w) == this;
+        worksKnown_ = true;
+        worksAt_[0] = lists.Version();
+        worksAt_[1] = lists.Switches();
+    }
+    if (!works_) return;
     const Input& in = w.GetInput();
     Scroll(in);
 
@@ -185,7 +194,7 @@ void PointerRouter::OnFrame() {
         d.button = static_cast<PointerButton>(b);
         d.delta = pos - d.position;
         d.position = pos;
-        d.pointerEnter = hit;
+        if (d.pointerEnter.Get() != hit) d.pointerEnter = hit;
         if (in.PointerPressed(b))
             Press(d, hit);
         else if (d.pressed)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -53,6 +54,11 @@ private:
     PointerEvent mouse_[3];
     PointerEvent touch_;
     std::vector<Ref<Object>> hovered_;  // the hovered element, then its parents
+    // Whether this is the router that works (Current), as of these counts of
+    // the hierarchy and the switches.
+    bool worksKnown_ = false;
+    bool works_ = false;
+    uint64_t worksAt_[2] = {};
 };
 
 }  // namespace engine

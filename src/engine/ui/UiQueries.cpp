@@ -31,6 +31,8 @@ void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, F&& take) {
     const Object* last = nullptr;  // an object is hit once, by its first graphic that takes it
     for (size_t i = 0; i < graphics.size(); ++i) {
         Visual* g = graphics[i];
+        // Most graphics take no pointer: HitTest's first refusal, without the call.
+        if (!g->GetTakesPointer() || !g->Enabled()) continue;
         Object* o = &g->GetObject();
         if (o == last) continue;
         // A graphic that takes the hit is inside a canvas, so it has a sorting one.
@@ -40,38 +42,27 @@ void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, F&& take) {
     }
 }
 
-// The last answers at one pointer position, kept while nothing a hit test
-// reads changed: the hierarchy, what is live or enabled, the pointer
-// switches and the canvases' sorting orders and scale rules (all counted as
-// switches), every placing of a rectangle, the transforms (only the laid-out
-// ones when those are all the answer read), and the screen.
+// The last answer at one pointer position, the topmost element there (null
+// for none), kept while nothing a hit test reads changed: the hierarchy, what
+// is live or enabled, the pointer switches and the canvases' sorting orders
+// and scale rules (all counted as switches), every placing of a rectangle,
+// the transforms (only the laid-out ones when those are all the answer read),
+// and the screen.
 class HitMemo {
 public:
-    // Whether the answers kept hold for `pos` now; when not, they are dropped
-    // and the caller works them out and keeps them with Keep.
     bool Holds(World& w, Vec2 pos) {
-        if (known_ && SameBits(pos, pos_) && stamp_ == StampOf(w, laidOutOnly_)) return true;
-        overKnown_ = topKnown_ = known_ = false;
-        return false;
+        return known_ && SameBits(pos, pos_) && stamp_ == StampOf(w, laidOutOnly_);
     }
-    // Called after a query worked out its answer (the caller then sets it):
-    // the state as it is now, after any placing the query did. An answer kept
-    // before stays only when it read the same kind of counts and the state is
-    // still the one it was found at.
-    void Keep(World& w, Vec2 pos, bool laidOutOnly) {
-        const Stamp now = StampOf(w, laidOutOnly);
-        if (known_ && laidOutOnly == laidOutOnly_ && now == stamp_) return;
-        overKnown_ = topKnown_ = false;
+    // Called after a query worked out its answer: the state as it is now,
+    // after any placing the query did.
+    void Keep(World& w, Vec2 pos, bool laidOutOnly, Object* top) {
         known_ = true;
         pos_ = pos;
         laidOutOnly_ = laidOutOnly;
-        stamp_ = now;
+        stamp_ = StampOf(w, laidOutOnly);
+        top_ = top;
     }
-
-    bool overKnown_ = false;
-    bool over_ = false;
-    bool topKnown_ = false;
-    Object* top_ = nullptr;
+    Object* Top() const { return top_; }
 
 private:
     struct Stamp {
@@ -92,6 +83,7 @@ private:
     bool laidOutOnly_ = false;
     Vec2 pos_;
     Stamp stamp_;
+    Object* top_ = nullptr;
     LayoutChanges* layout_ = nullptr;  // the world's, there as long as it is
 };
 
@@ -113,9 +105,13 @@ std::vector<Object*> ElementsAt(World& world, Vec2 screenPos) {
     return out;
 }
 
+// The frame's pointer delivery asks for the topmost element and the framework
+// whether there is one, at the same point: one answer serves both, so
+// whichever asks first leaves it for the other, also in the next frame when
+// nothing changed.
 Object* TopElementAt(World& world, Vec2 screenPos) {
     HitMemo& memo = world.Shared<HitMemo>();
-    if (memo.Holds(world, screenPos) && memo.topKnown_) return memo.top_;
+    if (memo.Holds(world, screenPos)) return memo.Top();
     Object* top = nullptr;
     int topOrder = 0;
     bool laidOutOnly = true;
@@ -127,27 +123,11 @@ Object* TopElementAt(World& world, Vec2 screenPos) {
         }
         return true;
     });
-    memo.Keep(world, screenPos, laidOutOnly);
-    memo.topKnown_ = memo.overKnown_ = true;
-    memo.top_ = top;
-    memo.over_ = top != nullptr;
+    memo.Keep(world, screenPos, laidOutOnly, top);
     return top;
 }
 
-bool IsPointerOverUI(World& world, Vec2 screenPos) {
-    HitMemo& memo = world.Shared<HitMemo>();
-    if (memo.Holds(world, screenPos) && memo.overKnown_) return memo.over_;
-    bool any = false;
-    bool laidOutOnly = true;
-    ForEachHit(world, screenPos, laidOutOnly, [&](const Hit&) {
-        any = true;
-        return false;
-    });
-    memo.Keep(world, screenPos, laidOutOnly);
-    memo.overKnown_ = true;
-    memo.over_ = any;
-    return any;
-}
+bool IsPointerOverUI(World& world, Vec2 screenPos) { return TopElementAt(world, screenPos) != nullptr; }
 
 Vec2 PointerPosition(World& world) {
     const Input& in = world.GetInput();

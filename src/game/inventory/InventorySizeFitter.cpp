@@ -69,7 +69,7 @@ engine::Routine InventorySizeFitter::Fit() {
         line << ", " << box->MaxVisibleSlots() << " visible";
     } else {
         // Not a box: it has a size but no slots to count.
-        element->size = layout->slotSize;
+        element->SetSize(layout->slotSize);
     }
     world.GetTrace().Add(line.str());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -17,6 +19,80 @@ struct Seen {
 Seen Frame(Input& in) {
     in.BeginFrame();
     return {in.PointerPressed(0), in.PointerHeld(0), in.PointerReleased(0), in.MousePosition()};
+}
+
+// What one frame reads: the primary button, a key, a named button, the
+// wheel and the first touch.
+std::string Reads(Input& in) {
+    in.BeginFrame();
+    std::string s;
+    auto add = [&](bool on, const std::string& what) {
+        if (on) s += (s.empty() ? "" : " ") + what;
+    };
+    add(in.PointerPressed(0), "down");
+    add(in.PointerHeld(0), "held");
+    add(in.PointerReleased(0), "up");
+    add(in.KeyPressed("K"), "K-down");
+    add(in.KeyHeld("K"), "K-held");
+    add(in.KeyReleased("K"), "K-up");
+    add(in.ButtonPressed("B"), "B-down");
+    add(in.ButtonHeld("B"), "B-held");
+    add(in.ButtonReleased("B"), "B-up");
+    add(!(in.ScrollDelta() == Vec2{}), "wheel");
+    if (in.TouchCount() > 0) {
+        const engine::Touch& t = in.Touches()[0];
+        const char* phases[] = {"began", "moved", "stationary", "ended"};
+        add(true, std::string("touch ") + phases[static_cast<int>(t.phase)]);
+        add(!(t.deltaPosition == Vec2{}), "moving");
+    }
+    return s.empty() ? "-" : s;
+}
+
+// Frames with nothing queued read as the frame before them did, less what
+// lasts one frame only: a press, a release, the wheel, a finger landing,
+// moving or lifting.
+TEST(InputFrames, WhatLastsOneFrameEndsInTheQuietFramesAfterIt) {
+    using Queue = std::function<void(Input&)>;
+    struct Step {
+        Queue queue;  // null: a frame with nothing queued
+        const char* reads;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a press and a release",
+         {{[](Input& in) { in.QueuePointerButton(0, true); }, "down held"},
+          {nullptr, "held"},
+          {nullptr, "held"},
+          {[](Input& in) { in.QueuePointerButton(0, false); }, "up"},
+          {nullptr, "-"},
+          {nullptr, "-"}}},
+        {"a key tap", {{[](Input& in) { in.QueueKeyTap("K"); }, "K-down K-held"}, {nullptr, "K-up"}, {nullptr, "-"}}},
+        {"a named button",
+         {{[](Input& in) { in.QueueButton("B", true); }, "B-down B-held"},
+          {nullptr, "B-held"},
+          {[](Input& in) { in.QueueButton("B", false); }, "B-up"},
+          {nullptr, "-"}}},
+        {"the wheel", {{[](Input& in) { in.QueueScroll({0, 1}); }, "wheel"}, {nullptr, "-"}, {nullptr, "-"}}},
+        {"a finger",
+         {{[](Input& in) { in.QueueTouches({{10, 10}}); }, "down held touch began"},
+          {nullptr, "held touch stationary"},
+          {nullptr, "held touch stationary"},
+          {[](Input& in) { in.QueueTouches({{20, 10}}); }, "held touch moved moving"},
+          {nullptr, "held touch stationary"},
+          {[](Input& in) { in.QueueTouches({}); }, "up touch ended"},
+          {nullptr, "-"},
+          {nullptr, "-"}}},
+    };
+    for (const Case& c : cases) {
+        Input in;
+        EXPECT_EQ(Reads(in), "-") << c.what;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            if (c.steps[i].queue) c.steps[i].queue(in);
+            EXPECT_EQ(Reads(in), c.steps[i].reads) << c.what << ", frame " << i + 1;
+        }
+    }
 }
 
 // A finger works the primary button where it is: down when it lands, held

@@ -266,6 +266,45 @@ TEST_F(PointerHitTest, AStillPointerSeesWhatMovesUnderIt) {
     EXPECT_EQ(PointerRouter::Current(w)->GetHovered(), &img.GetObject());
 }
 
+// Of several routers the first live and enabled one works; when it stops,
+// the next takes over in the next frame, and it takes its place back again.
+TEST_F(PointerHitTest, TheNextRouterTakesOverWhenTheWorkingOneStops) {
+    struct Case {
+        const char* what;
+        std::function<void(Object&)> stop, resume;
+    } cases[] = {
+        {"disabled", [](Object& o) { o.Find<PointerRouter>()->SetEnabled(false); },
+         [](Object& o) { o.Find<PointerRouter>()->SetEnabled(true); }},
+        {"its object hidden", [](Object& o) { o.SetLive(false); }, [](Object& o) { o.SetLive(true); }},
+        {"destroyed", [this](Object& o) { w.Destroy(o); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& first = w.CreateObject(std::string("First ") + c.what);
+        auto& one = first.Attach<PointerRouter>();
+        auto& two = w.CreateObject(std::string("Second ") + c.what).Attach<PointerRouter>();
+        Image& img = ImageBox(std::string("img ") + c.what, nullptr, {100, 100}, {200, 200});
+        MoveTo({150, 150});
+        ASSERT_EQ(PointerRouter::Current(w), &one);
+        EXPECT_EQ(one.GetHovered(), &img.GetObject());
+        EXPECT_EQ(two.GetHovered(), nullptr);
+        c.stop(first);
+        w.Step();
+        EXPECT_EQ(two.GetHovered(), &img.GetObject()) << "the second works";
+        if (c.resume) {
+            c.resume(first);
+            MoveTo({50, 50});
+            EXPECT_EQ(one.GetHovered(), nullptr);
+            MoveTo({150, 150});
+            EXPECT_EQ(one.GetHovered(), &img.GetObject()) << "the first works again";
+            w.Destroy(first);
+        }
+        w.Destroy(two.GetObject());
+        w.Destroy(img.GetObject());
+        w.Step();
+    }
+}
+
 struct ButtonClicks : uitest::UiWorld {
     Button* button = nullptr;
     int clicks = 0;
