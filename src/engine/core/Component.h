@@ -63,6 +63,12 @@ public:
     void CancelCalls();
     bool IsCallPending(const std::string& handler) const;
 
+protected:
+    // While at rest the frame loop passes this component by without calling
+    // its OnFrame: for a type whose frame hook often has nothing to do, and
+    // which knows when that changes. Its place in the frame order is kept.
+    void SetFrameRest(bool atRest) { frameRest_ = atRest; }
+
 private:
     friend class World;
     friend class Object;
@@ -86,6 +92,7 @@ private:
     bool destroyed_ = false;
     bool hasFrame_ = false;
     bool hasLateFrame_ = false;
+    bool frameRest_ = false;
     bool listed_ = false;  // in the world's live lists (see LiveLists)
     std::vector<std::pair<std::string, RoutineHandle>> invokes_;
 };

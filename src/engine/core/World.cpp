@@ -471,7 +471,7 @@ void World::Step() {
     RunStarts();  // 4
     for (size_t i = 0; i < frameList_.size(); ++i) {  // 5
         Component* c = frameList_[i];
-        if (c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
+        if (c->frameRest_ || c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
         Guarded(log_, [&] { return c->TypeName() + ".OnFrame on " + c->object_->Path(); }, [&] { c->OnFrame(); });
     }
     routines_.ResumeDue();  // 6

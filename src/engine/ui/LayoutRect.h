@@ -118,6 +118,9 @@ private:
     friend class Canvas;
     static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
     static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+    static bool SameBits(const Rect& a, const Rect& b) {
+        return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.width, b.width) && SameBits(a.height, b.height);
+    }
     void Changed() {
         ++LayoutCounts().count;
         GetObject().transform.TellGroup();
@@ -154,15 +157,23 @@ private:
     static Mapped MapUp(Step from, Vec2* points, size_t n);
     void Place();
     Canvas* DrivingCanvas();
+    // Syncs every rectangle below, working out again those that hang on a
+    // rectangle that changed (see SyncBelow).
     void SyncChildren();
+    static void SyncBelow(const Object& o, const LayoutRect* rect, uint64_t screenKey);
     // Brings the links to the parent's rectangle or canvas up to date with the
     // hierarchy (the parent's first); a change marks the layout.
     void EnsureLinks();
     // Works out the rectangles and the reference point when marked or made
     // for another screen size.
     void EnsureLayout();
+    // The rectangles and the reference point from the parent's rectangle `p`.
+    void LayOut(const Rect& p, uint64_t screenKey);
     // Marks this rectangle and every one laid out inside it.
     void MarkLayoutDirty();
+    // Marks this rectangle alone: for a setter, whose sync of what lies below
+    // follows at once and marks what the change reaches.
+    void MarkSelf();
 
     // What a canvas refresh looks at first, side by side.
     Vec2 written_;  // the local x, y this component wrote last
