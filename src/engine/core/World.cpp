@@ -171,6 +171,7 @@ void World::QueueStart(Component& c) {
     if (c.started_ || c.startQueued_) return;
     c.startQueued_ = true;
     startQueue_.push_back(&c);
+    startsQueued_ = true;
 }
 
 void World::OnActivated(Object& o) {
@@ -424,6 +425,12 @@ void World::Post(std::function<void()> fn) { posted_->Add(std::move(fn)); }
 
 void World::RunStarts() {
     if (startQueue_.empty()) return;
+    // Counted before the hooks below: a start that enables one passed over
+    // already is seen at the next frame's look.
+    const uint64_t switches = lists_.Switches();
+    if (!startsQueued_ && startsLookedAt_ == switches) return;
+    startsQueued_ = false;
+    startsLookedAt_ = switches;
     std::vector<Component*>& waiting = startWaiting_;  // kept: most frames some wait
     waiting.clear();
     for (size_t i = 0; i < startQueue_.size(); ++i) {
@@ -478,7 +485,8 @@ void World::Step() {
     for (size_t i = 0; i < lateList_.size(); ++i) {  // 7
         Component* c = lateList_[i];
         if (c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
-        CallHook(*c, &Component::OnLateFrame, "OnLateFrame");
+        Guarded(log_, [&] { return c->TypeName() + ".OnLateFrame on " + c->object_->Path(); },
+                [&] { c->OnLateFrame(); });
     }
     if (onRender) onRender(*this);  // 8
     routineClock_.pastEndOfFrame = true;

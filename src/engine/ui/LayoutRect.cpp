@@ -132,36 +132,48 @@ void LayoutRect::Place() {
     Changed();
 }
 
-// The rectangles below `o` (whose rectangle, synced, is `rect`, or null),
-// depth first from the last child (the order a stack of children would take).
-// Each comes after the one it hangs on, so one laid out from another parent
-// rectangle than the one there now is worked out again on the way, and counts
-// as changed only when its own rectangle or reference point moved: a change
-// reaches only what depends on it.
-void LayoutRect::SyncBelow(const Object& o, const LayoutRect* rect, uint64_t key) {
+// The rectangles below `o`, depth first from the last child (the order a
+// stack of children would take), each with the rectangle of its parent
+// object (null when that has none).
+void LayoutRect::CollectBelow(const Object& o, const LayoutRect* on) {
     const auto& children = o.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         LayoutRect* rt = (*it)->Find<LayoutRect>();
-        if (rt) {
-            rt->EnsureLinks();
-            if (rect && rt->parentRt_ == rect && !rt->ownCanvas_ &&
-                (!rt->layoutValid_ || rt->screenKey_ != key || !SameBits(rt->parentRect_, rect->rect_))) {
-                const bool was = rt->layoutValid_ && rt->screenKey_ == key;
-                const Rect oldRect = rt->rect_;
-                const Vec2 oldRef = rt->ref_;
-                rt->LayOut(rect->rect_, key);
-                if (!was || !SameBits(oldRect, rt->rect_) || !SameBits(oldRef, rt->ref_)) {
-                    rt->placed_ = false;
-                    rt->Changed();
-                }
-            }
-            rt->Sync();
-        }
-        SyncBelow(**it, rt, key);
+        if (rt) below_.push_back({rt, on});
+        CollectBelow(**it, rt);
     }
 }
 
-void LayoutRect::SyncChildren() { SyncBelow(GetObject(), this, ScreenKey(GetWorld())); }
+// Every rectangle below is synced after the one it hangs on, so one laid out
+// from another parent rectangle than the one there now is worked out again on
+// the way, and counts as changed only when its own rectangle or reference
+// point moved: a change reaches only what depends on it.
+void LayoutRect::SyncChildren() {
+    World& w = GetWorld();
+    const uint64_t version = w.Lists().Version();
+    if (belowAt_ != version) {
+        below_.clear();
+        CollectBelow(GetObject(), this);
+        belowAt_ = version;
+    }
+    const uint64_t key = ScreenKey(w);
+    for (const Below& b : below_) {
+        LayoutRect* rt = b.rect;
+        if (rt->linksAt_ != version) rt->EnsureLinks();
+        if (b.on && rt->parentRt_ == b.on && !rt->ownCanvas_ &&
+            (!rt->layoutValid_ || rt->screenKey_ != key || !SameBits(rt->parentRect_, b.on->rect_))) {
+            const bool was = rt->layoutValid_ && rt->screenKey_ == key;
+            const Rect oldRect = rt->rect_;
+            const Vec2 oldRef = rt->ref_;
+            rt->LayOut(b.on->rect_, key);
+            if (!was || !SameBits(oldRect, rt->rect_) || !SameBits(oldRef, rt->ref_)) {
+                rt->placed_ = false;
+                rt->Changed();
+            }
+        }
+        if (!rt->SettledFor(key)) rt->Place();
+    }
+}
 
 Vec2 LayoutRect::GetAnchorOffset() {
     Sync();

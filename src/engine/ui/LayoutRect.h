@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -158,9 +159,9 @@ private:
     void Place();
     Canvas* DrivingCanvas();
     // Syncs every rectangle below, working out again those that hang on a
-    // rectangle that changed (see SyncBelow).
+    // rectangle that changed.
     void SyncChildren();
-    static void SyncBelow(const Object& o, const LayoutRect* rect, uint64_t screenKey);
+    void CollectBelow(const Object& o, const LayoutRect* on);
     // Brings the links to the parent's rectangle or canvas up to date with the
     // hierarchy (the parent's first); a change marks the layout.
     void EnsureLinks();
@@ -215,6 +216,14 @@ private:
     };
     ScreenMemo screenMemo_;
     LayoutChanges* layoutCounts_ = nullptr;  // the world's, found once
+    // What SyncChildren goes through, as of hierarchy version `belowAt_`:
+    // made by a setter's first sync after a change of the hierarchy.
+    struct Below {
+        LayoutRect* rect;
+        const LayoutRect* on;  // the rectangle of its parent object, if any
+    };
+    std::vector<Below> below_;
+    uint64_t belowAt_ = 0;
 };
 
 }  // namespace engine

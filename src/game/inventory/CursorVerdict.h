@@ -37,7 +37,12 @@ public:
         offset_ = clickOffset;
         pending_ = true;
     }
-    void Clear() { Set("", {}); }
+    void Clear() {
+        // Said most frames: no text made for it.
+        picture_.clear();
+        offset_ = {};
+        pending_ = true;
+    }
 
     // Called after the frame by each highlighter; the first call applies it.
     void Apply() {

@@ -37,6 +37,20 @@ struct Plain : Component {
     static void Describe(TypeBuilder<Plain>&) {}
 };
 
+// A recorder that can be put at rest; an early one that wakes it in its frame.
+struct Sleeper : Recorder {
+    static void Describe(TypeBuilder<Sleeper>&) {}
+    void Rest(bool on) { SetFrameRest(on); }
+};
+struct Waker : Recorder {
+    static void Describe(TypeBuilder<Waker>& d) { d.Order(-10); }
+    Sleeper* wake = nullptr;
+    void OnFrame() override {
+        Recorder::OnFrame();
+        if (wake) wake->Rest(false);
+    }
+};
+
 struct SceneWatcher : Component {
     static void Describe(TypeBuilder<SceneWatcher>&) {}
     void OnCreate() override {
@@ -50,6 +64,8 @@ void RegisterTypes(World& w) {
     w.Types().Register<Recorder>("Recorder");
     w.Types().Register<Early>("Early");
     w.Types().Register<Plain>("Plain");
+    w.Types().Register<Sleeper>("Sleeper");
+    w.Types().Register<Waker>("Waker");
     w.Types().Register<SceneWatcher>("SceneWatcher");
 }
 
@@ -158,6 +174,25 @@ TEST(World, ExecutionOrderByTypeThenCreation) {
     for (auto& s : Take(w))
         if (s.ends_with(".frame")) frames.push_back(s);
     EXPECT_EQ(frames, (Journal{"early1.frame", "early2.frame", "rec1.frame", "rec2.frame"}));
+}
+
+// At rest a component gets no frame hook (its other hooks go on); woken, even
+// by one that runs before it in the same frame, it is back in its place.
+TEST(World, AComponentAtRestIsPassedByAndWakesInItsPlace) {
+    World w;
+    RegisterTypes(w);
+    auto& waker = w.CreateObject("waker").Attach<Waker>();
+    auto& sleeper = w.CreateObject("sleeper").Attach<Sleeper>();
+    w.CreateObject("after").Attach<Recorder>();
+    w.Step();
+    Take(w);
+    sleeper.Rest(true);
+    w.Step();
+    EXPECT_EQ(Take(w), (Journal{"waker.frame", "after.frame", "waker.late", "sleeper.late", "after.late"}));
+    waker.wake = &sleeper;
+    w.Step();
+    EXPECT_EQ(Take(w), (Journal{"waker.frame", "sleeper.frame", "after.frame", "waker.late", "sleeper.late",
+                                "after.late"}));
 }
 
 TEST(World, DisabledComponentGetsNoFrameAndStartWaitsForEnable) {
