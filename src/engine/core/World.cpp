@@ -252,6 +252,7 @@ void World::DestroyTree(Object& root, bool hooks) {
             if (hooks && c->created_) CallHook(*c, &Component::OnDestroy, "OnDestroy");
             routines_.EndWith(c);
             c->destroyed_ = true;
+            c->UpdateFrameSkip();
             lists_.Leave(*c);
             c->Kill();
         }
@@ -279,6 +280,7 @@ void World::Destroy(Component& c) {
     if (c.created_) CallHook(c, &Component::OnDestroy, "OnDestroy");
     routines_.EndWith(&c);
     c.destroyed_ = true;
+    c.UpdateFrameSkip();
     lists_.Leave(c);
     lists_.HierarchyChanged();
     c.Kill();
@@ -442,6 +444,7 @@ void World::RunStarts() {
         }
         c->started_ = true;
         c->startQueued_ = false;
+        c->UpdateFrameSkip();  // its switches may have been read in from content
         if (c->hasFrame_) frameList_.push_back(c);
         if (c->hasLateFrame_) lateList_.push_back(c);
         frameListDirty_ = true;
@@ -478,7 +481,7 @@ void World::Step() {
     RunStarts();  // 4
     for (size_t i = 0; i < frameList_.size(); ++i) {  // 5
         Component* c = frameList_[i];
-        if (c->frameRest_ || c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
+        if (c->frameSkip_ || !c->object_->liveInTree_) continue;
         Guarded(log_, [&] { return c->TypeName() + ".OnFrame on " + c->object_->Path(); }, [&] { c->OnFrame(); });
     }
     routines_.ResumeDue();  // 6
