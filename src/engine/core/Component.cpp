@@ -15,6 +15,7 @@ const std::string& Component::TypeName() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on || destroyed_) return;
     enabled_ = on;
+    UpdateFrameSkip();
     world_->Lists().Switched();
     world_->OnComponentEnabled(*this, on);
 }

@@ -63,6 +63,15 @@ public:
     void CancelCalls();
     bool IsCallPending(const std::string& handler) const;
 
+protected:
+    // While at rest the frame loop passes this component by without calling
+    // its OnFrame: for a type whose frame hook often has nothing to do, and
+    // which knows when that changes. Its place in the frame order is kept.
+    void SetFrameRest(bool atRest) {
+        frameRest_ = atRest;
+        UpdateFrameSkip();
+    }
+
 private:
     friend class World;
     friend class Object;
@@ -84,6 +93,10 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool frameRest_ = false;
+    // Destroyed, disabled or at rest: what the frame loop reads first, in one.
+    bool frameSkip_ = false;
+    void UpdateFrameSkip() { frameSkip_ = destroyed_ || !enabled_ || frameRest_; }
     bool hasFrame_ = false;
     bool hasLateFrame_ = false;
     bool listed_ = false;  // in the world's live lists (see LiveLists)

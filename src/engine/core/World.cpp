@@ -176,6 +176,7 @@ void World::QueueStart(Component& c) {
     if (c.started_ || c.startQueued_) return;
     c.startQueued_ = true;
     startQueue_.push_back(&c);
+    startsQueued_ = true;
 }
 
 void World::OnActivated(Object& o) {
@@ -257,6 +258,7 @@ void World::DestroyTree(Object& root, bool hooks) {
             if (hooks && c->created_) CallHook(*c, &Component::OnDestroy, "OnDestroy");
             routines_.EndWith(c);
             c->destroyed_ = true;
+            c->UpdateFrameSkip();
             lists_.Leave(*c);
             c->Kill();
         }
@@ -338,6 +340,7 @@ void World::Destroy(Component& c) {
     if (c.created_) CallHook(c, &Component::OnDestroy, "OnDestroy");
     routines_.EndWith(&c);
     c.destroyed_ = true;
+    c.UpdateFrameSkip();
     lists_.Leave(c);
     lists_.HierarchyChanged();
     c.Kill();
@@ -484,6 +487,12 @@ void World::Post(std::function<void()> fn) { posted_->Add(std::move(fn)); }
 
 void World::RunStarts() {
     if (startQueue_.empty()) return;
+    // Counted before the hooks below: a start that enables one passed over
+    // already is seen at the next frame's look.
+    const uint64_t switches = lists_.Switches();
+    if (!startsQueued_ && startsLookedAt_ == switches) return;
+    startsQueued_ = false;
+    startsLookedAt_ = switches;
     std::vector<Component*>& waiting = startWaiting_;  // kept: most frames some wait
     waiting.clear();
     for (size_t i = 0; i < startQueue_.size(); ++i) {
@@ -495,6 +504,7 @@ void World::RunStarts() {
         }
         c->started_ = true;
         c->startQueued_ = false;
+        c->UpdateFrameSkip();  // its switches may have been read in from content
         if (c->hasFrame_) frameList_.push_back(c);
         if (c->hasLateFrame_) lateList_.push_back(c);
         frameListDirty_ = true;
@@ -531,14 +541,15 @@ void World::Step() {
     RunStarts();  // 4
     for (size_t i = 0; i < frameList_.size(); ++i) {  // 5
         Component* c = frameList_[i];
-        if (c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
+        if (c->frameSkip_ || !c->object_->liveInTree_) continue;
         Guarded(log_, [&] { return c->TypeName() + ".OnFrame on " + c->object_->Path(); }, [&] { c->OnFrame(); });
     }
     routines_.ResumeDue();  // 6
     for (size_t i = 0; i < lateList_.size(); ++i) {  // 7
         Component* c = lateList_[i];
         if (c->destroyed_ || !c->enabled_ || !c->object_->liveInTree_) continue;
-        CallHook(*c, &Component::OnLateFrame, "OnLateFrame");
+        Guarded(log_, [&] { return c->TypeName() + ".OnLateFrame on " + c->object_->Path(); },
+                [&] { c->OnLateFrame(); });
     }
     if (onRender) onRender(*this);  // 8
     routineClock_.pastEndOfFrame = true;

@@ -275,6 +275,11 @@ private:
     std::vector<uint32_t> freeTransformGroups_;
     std::vector<Component*> frameList_, lateList_, startQueue_, startWaiting_;
     bool frameListDirty_ = false;
+    // The queue holds only components that wait for an enable or an
+    // activation, as of this count of switches: until it moves, or one is
+    // queued, a look through it would start nothing.
+    bool startsQueued_ = false;
+    uint64_t startsLookedAt_ = ~uint64_t{0};
     bool anyDestroyed_ = false;
     int suppressHooks_ = 0;
     uint64_t nextSeq_ = 0;

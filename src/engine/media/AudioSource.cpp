@@ -28,7 +28,10 @@ const std::vector<AudioSource*>& AudioSource::All(World& world) { return world.S
 void AudioSource::OnCreate() {
     GetWorld().Shared<Registry>().sources.push_back(this);
     registered_ = true;
+    Rest();
 }
+
+void AudioSource::Rest() { SetFrameRest(paused_ || (!main_.active && oneShots_.empty())); }
 
 void AudioSource::OnDestroy() {
     if (registered_) std::erase(GetWorld().Shared<Registry>().sources, this);
@@ -48,6 +51,7 @@ void AudioSource::SetClip(const AudioClip* clip) {
         main_ = {};
     }
     clip_ = clip;
+    Rest();
 }
 
 float AudioSource::EffectiveVolume() const { return mute ? 0.f : std::clamp(volume, 0.f, 1.f); }
@@ -59,6 +63,7 @@ void AudioSource::Start(Voice& v, const AudioClip* clip, float volumeScale) {
     v.startFrame = GetWorld().Frame();
     v.id = ++GetWorld().Shared<Registry>().lastVoiceId;
     v.active = true;
+    Rest();
     if (GetWorld().GetTrace().Enabled()) GetWorld().GetTrace().Add("sound ", clip->name, " on ", GetObject().Name());
 }
 
@@ -95,13 +100,18 @@ void AudioSource::Stop() {
     main_ = {};
     oneShots_.clear();
     paused_ = false;
+    Rest();
 }
 
 void AudioSource::Pause() {
     if (main_.active || !oneShots_.empty()) paused_ = true;
+    Rest();
 }
 
-void AudioSource::Resume() { paused_ = false; }
+void AudioSource::Resume() {
+    paused_ = false;
+    Rest();
+}
 
 bool AudioSource::IsPlaying() const { return !paused_ && (main_.active || !oneShots_.empty()); }
 
@@ -139,8 +149,8 @@ bool AudioSource::Advance(Voice& v, double dt, bool loops) {
 }
 
 void AudioSource::OnFrame() {
-    // Most sources are silent most of the time: nothing to move on, and
-    // nothing of the work below to carry into the call.
+    // Most sources are silent most of the time: those are at rest, and the
+    // frame loop does not call them (see Rest).
     if (!paused_ && (main_.active || !oneShots_.empty())) AdvanceVoices();
 }
 
@@ -148,6 +158,7 @@ void AudioSource::OnFrame() {
     const double dt = GetWorld().GetTime().step * std::clamp(pitch, 0.f, 3.f);
     if (main_.active && !Advance(main_, dt, loop)) main_ = {};
     std::erase_if(oneShots_, [&](Voice& v) { return !Advance(v, dt, false); });
+    Rest();
 }
 
 }  // namespace engine

@@ -78,6 +78,8 @@ private:
     void Start(Voice& v, const AudioClip* clip, float volumeScale);
     bool Advance(Voice& v, double dt, bool loops);  // false once it has ended
     void AdvanceVoices();  // OnFrame of a source that sounds
+    // A source with nothing to move on (silent or paused) sits out the frames.
+    void Rest();
     void TraceStop(const AudioClip* clip);
 
     const AudioClip* clip_ = nullptr;

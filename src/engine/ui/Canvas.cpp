@@ -135,17 +135,21 @@ bool Canvas::CollectBelow(Object& o) {
 }
 
 void Canvas::Refresh() {
-    if (IsRootCanvas()) {
+    World& w = GetWorld();
+    const uint64_t version = w.Lists().Version();
+    const uint64_t key = LayoutRect::ScreenKey(w);
+    // What was worked out for this hierarchy and screen is read in place: a
+    // settled canvas costs a few comparisons a frame.
+    if (rootAt_ == version ? root_ : IsRootCanvas()) {
         // The canvas object sits at the screen centre at its scale, so that the
         // world positions of its elements are screen pixels.
-        const Screen& s = GetWorld().GetScreen();
-        float f = GetScaleFactor();
+        const Screen& s = w.GetScreen();
+        const float f = factorKnown_ && factorKey_ == key ? factor_ : GetScaleFactor();
         Transform& t = GetObject().transform;
         t.SetPosition({static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2, t.Position().z});
         t.SetScale({f, f, 1});
         t.SetRotation({});
     }
-    const uint64_t version = GetWorld().Lists().Version();
     if (belowAt_ != version) {
         belowAt_ = version;
         below_.clear();
@@ -166,13 +170,13 @@ void Canvas::Refresh() {
         }
         refreshAll_ = true;
     }
-    const uint64_t key = LayoutRect::ScreenKey(GetWorld());
     if (refreshedFor_ != key) {
         refreshedFor_ = key;
         refreshAll_ = true;
     }
-    LayoutChanges& changes = GetWorld().Shared<LayoutChanges>();
-    const TransformChanges& moves = GetWorld().TransformChangeCounts();
+    if (!layoutCounts_) layoutCounts_ = &w.Shared<LayoutChanges>();
+    const LayoutChanges& changes = *layoutCounts_;
+    const TransformChanges& moves = w.TransformChangeCounts();
     if (refreshAll_) {
         refreshAll_ = false;
         for (Below& b : below_) {
@@ -181,14 +185,14 @@ void Canvas::Refresh() {
         }
         settledAt_ = changes.count;
         movesSeen_ = moves.laidOut;
-        if (grouped_) GetWorld().TransformGroupOf(group_).Forget();
+        if (grouped_) w.TransformGroupOf(group_).Forget();
         return;
     }
     // Nothing above them changed: only what code moved, or what was never
     // placed. A group says which of its elements were placed, marked or moved
     // since the last refresh; the others are where they were.
-    if (grouped_ && !GetWorld().TransformGroupOf(group_).overflowed) {
-        TransformGroup& g = GetWorld().TransformGroupOf(group_);
+    if (grouped_ && !w.TransformGroupOf(group_).overflowed) {
+        TransformGroup& g = w.TransformGroupOf(group_);
         // By index: a placement here tells the group again (within its room).
         for (size_t k = 0; k < g.changed.size(); ++k) {
             const uint32_t i = g.changed[k];

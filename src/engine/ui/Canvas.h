@@ -9,6 +9,7 @@
 namespace engine {
 
 class LayoutRect;
+struct LayoutChanges;
 
 enum class CanvasScaling { FixedPixels, FollowScreen };
 
@@ -102,6 +103,7 @@ private:
     uint32_t group_ = 0;
     bool grouped_ = false;
     uint64_t refreshedFor_ = 0;  // the screen key of the last refresh
+    const LayoutChanges* layoutCounts_ = nullptr;  // the world's, found once
     bool refreshAll_ = true;
 };
 

@@ -53,12 +53,16 @@ void LayoutRect::EnsureLinks() {
 }
 
 void LayoutRect::MarkLayoutDirty() {
-    layoutValid_ = false;
-    placed_ = false;
-    Changed();
+    MarkSelf();
     // Rectangles laid out in this one: on the children, and on theirs.
     for (Object* ch : GetObject().Children())
         if (auto* rt = ch->Find<LayoutRect>()) rt->MarkLayoutDirty();
+}
+
+void LayoutRect::MarkSelf() {
+    layoutValid_ = false;
+    placed_ = false;
+    Changed();
 }
 
 void LayoutRect::EnsureLayout() {
@@ -70,6 +74,12 @@ void LayoutRect::EnsureLayout() {
         p = CanvasRect(*parentCanvas_);
     else if (parentRt_)
         p = parentRt_->GetRect();
+    LayOut(p, key);
+    placed_ = false;
+    Changed();
+}
+
+void LayoutRect::LayOut(const Rect& p, uint64_t key) {
     parentRect_ = p;
     if (ownCanvas_) {
         rect_ = CanvasRect(*ownCanvas_);
@@ -81,8 +91,6 @@ void LayoutRect::EnsureLayout() {
     ref_ = Vec2{p.x, p.y} + Mul({p.width, p.height}, a);
     screenKey_ = key;
     layoutValid_ = true;
-    placed_ = false;
-    Changed();
 }
 
 Canvas* LayoutRect::DrivingCanvas() {
@@ -124,19 +132,48 @@ void LayoutRect::Place() {
     Changed();
 }
 
-namespace {
 // The rectangles below `o`, depth first from the last child (the order a
-// stack of children would take).
-void SyncBelow(const Object& o) {
+// stack of children would take), each with the rectangle of its parent
+// object (null when that has none).
+void LayoutRect::CollectBelow(const Object& o, const LayoutRect* on) {
     const auto& children = o.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto* rt = (*it)->Find<LayoutRect>()) rt->Sync();
-        SyncBelow(**it);
+        LayoutRect* rt = (*it)->Find<LayoutRect>();
+        if (rt) below_.push_back({rt, on});
+        CollectBelow(**it, rt);
     }
 }
-}  // namespace
 
-void LayoutRect::SyncChildren() { SyncBelow(GetObject()); }
+// Every rectangle below is synced after the one it hangs on, so one laid out
+// from another parent rectangle than the one there now is worked out again on
+// the way, and counts as changed only when its own rectangle or reference
+// point moved: a change reaches only what depends on it.
+void LayoutRect::SyncChildren() {
+    World& w = GetWorld();
+    const uint64_t version = w.Lists().Version();
+    if (belowAt_ != version) {
+        below_.clear();
+        CollectBelow(GetObject(), this);
+        belowAt_ = version;
+    }
+    const uint64_t key = ScreenKey(w);
+    for (const Below& b : below_) {
+        LayoutRect* rt = b.rect;
+        if (rt->linksAt_ != version) rt->EnsureLinks();
+        if (b.on && rt->parentRt_ == b.on && !rt->ownCanvas_ &&
+            (!rt->layoutValid_ || rt->screenKey_ != key || !SameBits(rt->parentRect_, b.on->rect_))) {
+            const bool was = rt->layoutValid_ && rt->screenKey_ == key;
+            const Rect oldRect = rt->rect_;
+            const Vec2 oldRef = rt->ref_;
+            rt->LayOut(b.on->rect_, key);
+            if (!was || !SameBits(oldRect, rt->rect_) || !SameBits(oldRef, rt->ref_)) {
+                rt->placed_ = false;
+                rt->Changed();
+            }
+        }
+        if (!rt->SettledFor(key)) rt->Place();
+    }
+}
 
 Vec2 LayoutRect::GetAnchorOffset() {
     Sync();
@@ -157,7 +194,7 @@ void LayoutRect::SetAnchorMin(Vec2 v) {
     Sync();
     if (!SameBits(v, anchorMin_)) {
         anchorMin_ = v;
-        MarkLayoutDirty();
+        MarkSelf();
     }
     Sync();
     SyncChildren();
@@ -166,7 +203,7 @@ void LayoutRect::SetAnchorMax(Vec2 v) {
     Sync();
     if (!SameBits(v, anchorMax_)) {
         anchorMax_ = v;
-        MarkLayoutDirty();
+        MarkSelf();
     }
     Sync();
     SyncChildren();
@@ -175,7 +212,7 @@ void LayoutRect::SetPivot(Vec2 v) {
     Sync();
     if (!SameBits(v, pivot_)) {
         pivot_ = v;
-        MarkLayoutDirty();
+        MarkSelf();
     }
     Sync();
     SyncChildren();
@@ -184,7 +221,7 @@ void LayoutRect::SetSizeOffset(Vec2 v) {
     Sync();
     if (!SameBits(v, sizeOffset_)) {
         sizeOffset_ = v;
-        MarkLayoutDirty();
+        MarkSelf();
     }
     Sync();
     SyncChildren();

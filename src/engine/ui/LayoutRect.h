@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -118,6 +119,9 @@ private:
     friend class Canvas;
     static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
     static bool SameBits(Vec2 a, Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+    static bool SameBits(const Rect& a, const Rect& b) {
+        return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.width, b.width) && SameBits(a.height, b.height);
+    }
     void Changed() {
         ++LayoutCounts().count;
         GetObject().transform.TellGroup();
@@ -154,15 +158,23 @@ private:
     static Mapped MapUp(Step from, Vec2* points, size_t n);
     void Place();
     Canvas* DrivingCanvas();
+    // Syncs every rectangle below, working out again those that hang on a
+    // rectangle that changed.
     void SyncChildren();
+    void CollectBelow(const Object& o, const LayoutRect* on);
     // Brings the links to the parent's rectangle or canvas up to date with the
     // hierarchy (the parent's first); a change marks the layout.
     void EnsureLinks();
     // Works out the rectangles and the reference point when marked or made
     // for another screen size.
     void EnsureLayout();
+    // The rectangles and the reference point from the parent's rectangle `p`.
+    void LayOut(const Rect& p, uint64_t screenKey);
     // Marks this rectangle and every one laid out inside it.
     void MarkLayoutDirty();
+    // Marks this rectangle alone: for a setter, whose sync of what lies below
+    // follows at once and marks what the change reaches.
+    void MarkSelf();
 
     // What a canvas refresh looks at first, side by side.
     Vec2 written_;  // the local x, y this component wrote last
@@ -204,6 +216,14 @@ private:
     };
     ScreenMemo screenMemo_;
     LayoutChanges* layoutCounts_ = nullptr;  // the world's, found once
+    // What SyncChildren goes through, as of hierarchy version `belowAt_`:
+    // made by a setter's first sync after a change of the hierarchy.
+    struct Below {
+        LayoutRect* rect;
+        const LayoutRect* on;  // the rectangle of its parent object, if any
+    };
+    std::vector<Below> below_;
+    uint64_t belowAt_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "adventure/Cursor.h"
 #include "engine/core/Math.h"
@@ -12,6 +13,15 @@ namespace game {
 inline std::string LowerCase(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// LowerCase(a) == LowerCase(b), asked every frame: without making either.
+inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 // Both highlighters have their say on the custom cursor in every frame, the
@@ -27,7 +37,12 @@ public:
         offset_ = clickOffset;
         pending_ = true;
     }
-    void Clear() { Set("", {}); }
+    void Clear() {
+        // Said most frames: no text made for it.
+        picture_.clear();
+        offset_ = {};
+        pending_ = true;
+    }
 
     // Called after the frame by each highlighter; the first call applies it.
     void Apply() {

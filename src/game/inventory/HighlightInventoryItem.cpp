@@ -56,7 +56,7 @@ bool HighlightInventoryItem::CanHighlight() const {
     if (!ConditionMet()) return false;
     const adventure::Item* held = adventure::Framework::Of(GetWorld()).GetInventory().SelectedItem();
     if (!held || !targetCursor) return false;
-    return LowerCase(held->label) == LowerCase(targetCursor->name);
+    return SameIgnoringCase(held->label, targetCursor->name);
 }
 
 void HighlightInventoryItem::OnFrame() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -37,6 +38,20 @@ struct Plain : Component {
     static void Describe(TypeBuilder<Plain>&) {}
 };
 
+// A recorder that can be put at rest; an early one that wakes it in its frame.
+struct Sleeper : Recorder {
+    static void Describe(TypeBuilder<Sleeper>&) {}
+    void Rest(bool on) { SetFrameRest(on); }
+};
+struct Waker : Recorder {
+    static void Describe(TypeBuilder<Waker>& d) { d.Order(-10); }
+    Sleeper* wake = nullptr;
+    void OnFrame() override {
+        Recorder::OnFrame();
+        if (wake) wake->Rest(false);
+    }
+};
+
 struct SceneWatcher : Component {
     static void Describe(TypeBuilder<SceneWatcher>&) {}
     void OnCreate() override {
@@ -46,10 +61,23 @@ struct SceneWatcher : Component {
     }
 };
 
+// Enables a component in its own start.
+struct Enabler : Recorder {
+    static void Describe(TypeBuilder<Enabler>&) {}
+    Component* target = nullptr;
+    void OnStart() override {
+        Recorder::OnStart();
+        if (target) target->SetEnabled(true);
+    }
+};
+
 void RegisterTypes(World& w) {
+    w.Types().Register<Enabler>("Enabler");
     w.Types().Register<Recorder>("Recorder");
     w.Types().Register<Early>("Early");
     w.Types().Register<Plain>("Plain");
+    w.Types().Register<Sleeper>("Sleeper");
+    w.Types().Register<Waker>("Waker");
     w.Types().Register<SceneWatcher>("SceneWatcher");
 }
 
@@ -178,6 +206,70 @@ TEST(World, ExecutionOrderByTypeThenCreation) {
     for (auto& s : Take(w))
         if (s.ends_with(".frame")) frames.push_back(s);
     EXPECT_EQ(frames, (Journal{"early1.frame", "early2.frame", "rec1.frame", "rec2.frame"}));
+}
+
+// At rest a component gets no frame hook (its other hooks go on); woken, even
+// by one that runs before it in the same frame, it is back in its place.
+TEST(World, AComponentAtRestIsPassedByAndWakesInItsPlace) {
+    World w;
+    RegisterTypes(w);
+    auto& waker = w.CreateObject("waker").Attach<Waker>();
+    auto& sleeper = w.CreateObject("sleeper").Attach<Sleeper>();
+    w.CreateObject("after").Attach<Recorder>();
+    w.Step();
+    Take(w);
+    sleeper.Rest(true);
+    w.Step();
+    EXPECT_EQ(Take(w), (Journal{"waker.frame", "after.frame", "waker.late", "sleeper.late", "after.late"}));
+    waker.wake = &sleeper;
+    w.Step();
+    EXPECT_EQ(Take(w), (Journal{"waker.frame", "sleeper.frame", "after.frame", "waker.late", "sleeper.late",
+                                "after.late"}));
+}
+
+// A component waiting to start (disabled, or on an inactive object) starts in
+// the first frame after it is switched on, whatever switches it on: however
+// many frames it waited, and when the start of one queued after it does it.
+TEST(World, AWaitingComponentStartsOnceSwitchedOn) {
+    const struct {
+        const char* name;
+        std::function<void(World&, Object& waiter, Recorder& r, Object& holder)> wait, wake;
+        int framesBetween;
+        int framesToStart = 1;  // after the wake
+    } cases[] = {
+        {"enabled between frames", [](World&, Object&, Recorder& r, Object&) { r.SetEnabled(false); },
+         [](World&, Object&, Recorder& r, Object&) { r.SetEnabled(true); }, 3},
+        {"its object activated", [](World&, Object& o, Recorder&, Object&) { o.SetLive(false); },
+         [](World&, Object& o, Recorder&, Object&) { o.SetLive(true); }, 3},
+        {"moved under an active parent",
+         [](World& w, Object& o, Recorder&, Object&) {
+             Object& off = w.CreateObject("off");
+             off.SetLive(false);
+             o.SetParent(&off);
+         },
+         [](World&, Object& o, Recorder&, Object& holder) { o.SetParent(&holder); }, 3},
+        {"enabled by a later start in the same frame", [](World&, Object&, Recorder& r, Object&) { r.SetEnabled(false); },
+         [](World&, Object&, Recorder& r, Object& holder) { holder.Attach<Enabler>().target = &r; }, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        RegisterTypes(w);
+        Object& holder = w.CreateObject("holder");
+        Object& o = w.CreateObject("o");
+        auto& r = o.Attach<Recorder>();
+        c.wait(w, o, r, holder);
+        for (int i = 0; i < c.framesBetween; ++i) w.Step();
+        c.wake(w, o, r, holder);
+        Take(w);
+        for (int i = 1; i < c.framesToStart; ++i) w.Step();
+        Journal j = Take(w);
+        EXPECT_EQ(std::count(j.begin(), j.end(), "o.start"), 0);
+        w.Step();
+        j = Take(w);
+        EXPECT_EQ(std::count(j.begin(), j.end(), "o.start"), 1);
+        EXPECT_EQ(std::count(j.begin(), j.end(), "o.frame"), 1);
+    }
 }
 
 TEST(World, DisabledComponentGetsNoFrameAndStartWaitsForEnable) {

@@ -167,6 +167,57 @@ TEST_F(UiRectSync, ChildrenFollowAParentThatResizes) {
     EXPECT_FLOAT_EQ(brt.GetScreenRect().x, 960 + 1000 - 10 - 50);
 }
 
+// A resize is carried down as far as it reaches: through a frame that fills
+// the card into what fills that frame and what is pinned to its edge, three
+// levels down, while what hangs on a part that did not change stays put (and
+// a part moved by code just before keeps the place code gave it).
+TEST_F(UiRectSync, AResizeReachesEveryLevelThatDependsOnIt) {
+    auto rect = [&](const char* name, Object& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 offset,
+                    Vec2 size) -> Object& {
+        Object& o = w.CreateObject(name, &parent);
+        auto& rt = o.Attach<LayoutRect>();
+        rt.SetAnchorMin(anchorMin);
+        rt.SetAnchorMax(anchorMax);
+        rt.SetPivot(pivot);
+        rt.SetSizeOffset(size);
+        rt.SetAnchorOffset(offset);
+        return o;
+    };
+    Object& card = rect("card", *canvasObj, {.5f, .5f}, {.5f, .5f}, {0, .5f}, {0, 0}, {366, 365});
+    Object& frame = rect("frame", card, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    Object& inner = rect("inner", frame, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -20});
+    Object& edge = rect("edge", inner, {1, .5f}, {1, .5f}, {1, .5f}, {-5, 0}, {10, 10});
+    Object& pin = rect("pin", frame, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {40, 40});
+    Object& dot = rect("dot", pin, {0, 0}, {0, 0}, {0, 0}, {3, 4}, {5, 5});
+    Object& badge = rect("badge", card, {0, 1}, {0, 1}, {.5f, .5f}, {40, -40}, {90, 90});
+    Object& mark = rect("mark", badge, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    Object& moved = rect("moved", frame, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {30, 30});
+    Object& other = rect("other", *canvasObj, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, -300}, {100, 100});
+    w.Step();
+    moved.transform.SetPosition({50, 60, 0});
+
+    card.Find<LayoutRect>()->SetSizeOffset({1000, 365});
+
+    const struct {
+        Object* o;
+        Vec2 local;  // read straight from the transform: no query has run since
+        float width;
+    } cases[] = {
+        {&frame, {500, 0}, 1000}, {&inner, {0, 0}, 980},  {&edge, {485, 0}, 10},  {&pin, {500, 182.5f}, 40},
+        {&dot, {-37, -36}, 5},    {&badge, {40, 142.5f}, 90}, {&mark, {0, 0}, 90}, {&moved, {50, 60}, 30},
+        {&other, {0, -300}, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.o->Name());
+        EXPECT_FLOAT_EQ(c.o->transform.Position().x, c.local.x);
+        EXPECT_FLOAT_EQ(c.o->transform.Position().y, c.local.y);
+        EXPECT_FLOAT_EQ(c.o->Find<LayoutRect>()->GetSize().x, c.width);
+    }
+    ExpectRect(edge.Find<LayoutRect>()->GetScreenRect(), {960 + 1000 - 10 - 10 - 5, 535, 10, 10});
+    ExpectRect(dot.Find<LayoutRect>()->GetScreenRect(), {960 + 1000 - 40 + 3, 540 + 182.5f - 40 + 4, 5, 5});
+    EXPECT_FLOAT_EQ(moved.Find<LayoutRect>()->GetAnchorOffset().x, 50 - 500);
+}
+
 TEST_F(UiRectSync, LoweringThePivotRaisesTheElement) {
     // Credits hanging below their anchor at the bottom of the screen climb as
     // the pivot goes from the top edge to the bottom edge.
