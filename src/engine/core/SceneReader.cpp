@@ -1,10 +1,15 @@
 #include "engine/core/SceneReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/JsonReader.h"
@@ -75,7 +80,7 @@ std::vector<fs::path> JsonFilesIn(const fs::path& d) {
 
 // "line N: number 1e400" for the first number in a JSON text too large for a
 // double; the text is valid JSON up to there, so strings are simple to skip.
-std::string PlaceOfHugeNumber(const std::string& text) {
+std::string PlaceOfHugeNumber(std::string_view text) {
     size_t line = 1;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -93,7 +98,7 @@ std::string PlaceOfHugeNumber(const std::string& text) {
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             size_t end = text.find_first_not_of("+-.0123456789eE", i);
             if (end == std::string::npos) end = text.size();
-            const std::string number = text.substr(i, end - i);
+            const std::string number(text.substr(i, end - i));
             if (!std::isfinite(std::strtod(number.c_str(), nullptr)))
                 return "line " + std::to_string(line) + ": number " + number + " is out of range";
             i = end - 1;
@@ -111,23 +116,50 @@ const Json* Member(const Json& j, std::string_view key) {
     return it == members.end() ? nullptr : &it->second;
 }
 
+// The bytes of a content file, read whole with plain reads: a stream's buffer
+// and a zero-filled string cost as much again as the reading for a big file.
+struct FileText {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    std::string_view View() const { return {bytes.get(), size}; }
+};
+
+FileText ReadWhole(const fs::path& f) {
+    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ContentError(f.string() + ": cannot be read");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    // One byte more than the size: the read that finds the end needs room.
+    size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
+    FileText out;
+    out.bytes.reset(new char[capacity]);
+    for (;;) {
+        if (out.size == capacity) {
+            // What the size did not tell (a file that grew meanwhile) is read on.
+            auto grown = std::make_unique<char[]>(capacity * 2);
+            std::memcpy(grown.get(), out.bytes.get(), out.size);
+            out.bytes = std::move(grown);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(fd, out.bytes.get() + out.size, capacity - out.size);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw ContentError(f.string() + ": cannot be read");
+        }
+        out.size += static_cast<size_t>(n);
+    }
+    return out;
+}
+
 Json ParseFile(const fs::path& f) {
     std::error_code ec;
     if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
-    std::ifstream in(f, std::ios::binary);
-    if (!in) throw ContentError(f.string() + ": cannot be read");
-    // Read whole: a character at a time costs as much as the parse.
-    std::string text;
-    const auto size = fs::file_size(f, ec);
-    if (!ec) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
-        in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
-    }
-    // What the size did not tell (a file that grew meanwhile) is read on.
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ContentError(f.string() + ": cannot be read");
+    const FileText file = ReadWhole(f);
+    const std::string_view text = file.View();
     try {
         return ReadJson(text);
     } catch (const Json::parse_error& e) {
@@ -163,8 +195,19 @@ void SceneReader::ReadFolder(const fs::path& dir) {
     }
 }
 
+namespace {
+
+// A file's value, freed by ReleaseJson however its reading ends.
+struct Released {
+    Json value;
+    ~Released() { ReleaseJson(value); }
+};
+
+}  // namespace
+
 void SceneReader::ReadManifest(const fs::path& f) {
-    Json j = ParseFile(f);
+    Released read{ParseFile(f)};
+    const Json& j = read.value;
     if (!j.is_object()) throw ContentError(f.string() + ": a manifest is an object of asset lists");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const auto* kind = world_.kinds_.FindAssetKind(it.key());
