@@ -116,15 +116,10 @@ const Json* Member(const Json& j, std::string_view key) {
     return it == members.end() ? nullptr : &it->second;
 }
 
-// The bytes of a content file, read whole with plain reads: a stream's buffer
-// and a zero-filled string cost as much again as the reading for a big file.
-struct FileText {
-    std::unique_ptr<char[]> bytes;
-    size_t size = 0;
-    std::string_view View() const { return {bytes.get(), size}; }
-};
-
-FileText ReadWhole(const fs::path& f) {
+// A content file's bytes, read whole with plain reads into `into` (grown when
+// the file needs more): a stream's buffer and a zero-filled string cost as
+// much again as the reading for a big file.
+std::string_view ReadWhole(const fs::path& f, SceneReader::FileBuffer& into) {
     const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ContentError(f.string() + ": cannot be read");
     struct Closer {
@@ -133,33 +128,36 @@ FileText ReadWhole(const fs::path& f) {
     } closer{fd};
     struct stat st {};
     // One byte more than the size: the read that finds the end needs room.
-    size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
-    FileText out;
-    out.bytes.reset(new char[capacity]);
+    const size_t wanted = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
+    if (into.capacity < wanted) {
+        into.bytes.reset();
+        into.bytes.reset(new char[wanted]);
+        into.capacity = wanted;
+    }
+    size_t size = 0;
     for (;;) {
-        if (out.size == capacity) {
+        if (size == into.capacity) {
             // What the size did not tell (a file that grew meanwhile) is read on.
-            auto grown = std::make_unique<char[]>(capacity * 2);
-            std::memcpy(grown.get(), out.bytes.get(), out.size);
-            out.bytes = std::move(grown);
-            capacity *= 2;
+            std::unique_ptr<char[]> grown(new char[into.capacity * 2]);
+            std::memcpy(grown.get(), into.bytes.get(), size);
+            into.bytes = std::move(grown);
+            into.capacity *= 2;
         }
-        const ssize_t n = ::read(fd, out.bytes.get() + out.size, capacity - out.size);
+        const ssize_t n = ::read(fd, into.bytes.get() + size, into.capacity - size);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             throw ContentError(f.string() + ": cannot be read");
         }
-        out.size += static_cast<size_t>(n);
+        size += static_cast<size_t>(n);
     }
-    return out;
+    return {into.bytes.get(), size};
 }
 
-Json ParseFile(const fs::path& f) {
+Json ParseFile(const fs::path& f, SceneReader::FileBuffer& buffer) {
     std::error_code ec;
     if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
-    const FileText file = ReadWhole(f);
-    const std::string_view text = file.View();
+    const std::string_view text = ReadWhole(f, buffer);
     try {
         return ReadJson(text);
     } catch (const Json::parse_error& e) {
@@ -178,7 +176,7 @@ void SceneReader::ReadFolder(const fs::path& dir) {
     for (auto& f : JsonFilesIn(dir / "scenes")) {
         SceneDef def;
         def.file = f.string();
-        def.json = ParseFile(f);
+        def.json = ParseFile(f, file_);
         if (!def.json.is_object()) throw ContentError(def.file + ": a scene is an object");
         const Json* name = Member(def.json, "name");
         if (!name || !name->is_string()) throw ContentError(def.file + ": the scene needs a \"name\" text");
@@ -206,7 +204,7 @@ struct Released {
 }  // namespace
 
 void SceneReader::ReadManifest(const fs::path& f) {
-    Released read{ParseFile(f)};
+    Released read{ParseFile(f, file_)};
     const Json& j = read.value;
     if (!j.is_object()) throw ContentError(f.string() + ": a manifest is an object of asset lists");
     for (auto it = j.begin(); it != j.end(); ++it) {
