@@ -69,12 +69,18 @@ void ContentScope::ResolveReferences() {
 
 namespace {
 
+// The files of `d` whose extension is ".json" (not ".json" alone, a hidden
+// name without one), in name order. All share the folder, so their texts sort
+// as the paths would, without taking each apart into its parts.
 std::vector<fs::path> JsonFilesIn(const fs::path& d) {
     std::vector<fs::path> files;
     if (fs::is_directory(d))
-        for (auto& e : fs::directory_iterator(d))
-            if (e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+        for (auto& e : fs::directory_iterator(d)) {
+            const std::string& p = e.path().native();
+            const size_t nameAt = p.rfind('/') + 1;  // 0 when there is no slash
+            if (p.size() - nameAt > 5 && p.ends_with(".json")) files.push_back(e.path());
+        }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     return files;
 }
 
