@@ -1,6 +1,7 @@
 #include "adventure/Sequence.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "adventure/Content.h"
@@ -79,21 +80,38 @@ void ReadSequenceAsset(engine::World& world, const Json& entry, FieldContext& ct
     auto& checks = world.Shared<ContentChecks>();
     engine::World* w = &world;
     const Sequence* s = &ref;
+    // One copy of where the sequence was read serves all its later checks;
+    // each makes its action's place only when it runs, and finds its check
+    // through the action's type rather than holding a copy.
+    auto read = std::make_shared<FieldContext>(ctx);
+    read->deferred = nullptr;
+    read->field.clear();
+    const auto placeOf = [](const FieldContext& where, size_t i) {
+        FieldContext at = where;
+        at.field = "actions[" + std::to_string(i) + "]";
+        return at;
+    };
     for (size_t i = 0; i < ref.actions.size(); ++i) {
         const Action* a = ref.actions[i].get();
         const ActionType& type = a->Type();
-        FieldContext at = ctx;
-        at.deferred = nullptr;
-        at.field = "actions[" + std::to_string(i) + "]";
-        for (auto& check : type.afterAssets) checks.AfterAssets([w, a, at, check]() mutable { check(*a, *w, at); });
+        for (size_t k = 0; k < type.afterAssets.size(); ++k)
+            checks.AfterAssets([w, a, read, placeOf, i, k] {
+                FieldContext at = placeOf(*read, i);
+                a->Type().afterAssets[k](*a, *w, at);
+            });
         if (type.runsSequence)
-            checks.AfterAssets([w, a, s, at]() mutable {
+            checks.AfterAssets([w, a, s, read, placeOf, i] {
+                FieldContext at = placeOf(*read, i);
                 const std::string& name = *a->Type().runsSequence(*a);
                 if (!w->Assets().Find<Sequence>(name)) at.Fail("no sequence named \"" + name + "\"");
                 at.field.clear();
                 CheckNoCycle(w->Assets(), *s, at);
             });
-        for (auto& check : type.afterScenes) checks.AfterScenes([w, a, at, check]() mutable { check(*a, *w, at); });
+        for (size_t k = 0; k < type.afterScenes.size(); ++k)
+            checks.AfterScenes([w, a, read, placeOf, i, k] {
+                FieldContext at = placeOf(*read, i);
+                a->Type().afterScenes[k](*a, *w, at);
+            });
     }
 }
 

@@ -262,7 +262,10 @@ bool LocalUserStats::LoadRegistration(const json& j, std::string* error) {
         if (key != "achievements" && key != "stats") return Fail(error, "unknown field \"" + key + "\"");
         if (!list.is_array()) return Fail(error, "\"" + key + "\" must be a list");
     }
-    const json aList = j.contains("achievements") ? j["achievements"] : json::array();
+    // The lists are read where they are: a copy of each cost as much as the reading.
+    static const json kNoList = json::array();
+    const auto aFound = j.find("achievements");
+    const json& aList = aFound != j.end() ? *aFound : kNoList;
     for (size_t i = 0; i < aList.size(); ++i) {
         const json& e = aList[i];
         const std::string where = "achievements[" + std::to_string(i) + "]";
@@ -284,7 +287,8 @@ bool LocalUserStats::LoadRegistration(const json& j, std::string* error) {
             if (o.apiName == d.apiName) return Fail(error, where + ": achievement " + d.apiName + " is listed twice");
         achievements.push_back(std::move(d));
     }
-    const json sList = j.contains("stats") ? j["stats"] : json::array();
+    const auto sFound = j.find("stats");
+    const json& sList = sFound != j.end() ? *sFound : kNoList;
     for (size_t i = 0; i < sList.size(); ++i) {
         const json& e = sList[i];
         const std::string where = "stats[" + std::to_string(i) + "]";

@@ -199,6 +199,13 @@ TEST(Runner, ContentOutOfItsLimitsIsAContentError) {
              for (int i = 1; i < engine::World::MaxObjectDepth; ++i) path += "/n";
              return path;
          }() + ": field \"children\": objects nest deeper than 64 levels"},
+        {"an empty scene file", {{"scenes/a.json", start}, {"scenes/b.json", " "}},
+         "/scenes/b.json: not valid JSON: "},
+        // Read whole, however big: the fault is past its first hundred kilobytes.
+        {"a fault at the end of a big file",
+         {{"scenes/a.json", R"({"name": "A", "buildIndex": 0, "objects": [)" + std::string(300000, ' ') +
+                                R"({"name": "x", "components": [{"type": "Nope"}]}]})"}},
+         "/scenes/a.json: x: unknown component type \"Nope\""},
         {"a call argument beyond an int",
          {{"scenes/a.json",
            R"({"name": "A", "buildIndex": 0, "objects": [{"name": "b", "components": [{"type": "LayoutRect"}, )"

@@ -455,6 +455,34 @@ nlohmann::json ReadJsonOrDiscarded(std::string_view text) {
     return nlohmann::json::parse(text, nullptr, false);
 }
 
+namespace {
+
+// Below this the rest of a tree goes to nlohmann's destruction, which needs no stack.
+constexpr int kReleaseDepth = 256;
+
+void EmptyContainers(Json& j, int depth) {
+    if (j.is_object()) {
+        auto& members = *j.get_ptr<Json::object_t*>();
+        if (depth < kReleaseDepth)
+            for (auto& member : members)
+                if (member.second.is_structured()) EmptyContainers(member.second, depth + 1);
+        members.clear();
+    } else if (j.is_array()) {
+        auto& elements = *j.get_ptr<Json::array_t*>();
+        if (depth < kReleaseDepth)
+            for (auto& e : elements)
+                if (e.is_structured()) EmptyContainers(e, depth + 1);
+        elements.clear();
+    }
+}
+
+}  // namespace
+
+void ReleaseJson(nlohmann::json& j) {
+    EmptyContainers(j, 0);
+    j = nullptr;
+}
+
 bool SameJson(const nlohmann::json& a, const nlohmann::json& b) {
     using T = nlohmann::json::value_t;
     std::vector<std::pair<const nlohmann::json*, const nlohmann::json*>> todo{{&a, &b}};

@@ -29,6 +29,11 @@ nlohmann::json ReadJson(std::string_view text);
 // text it refuses.
 nlohmann::json ReadJsonOrDiscarded(std::string_view text);
 
+// Frees a value, leaving null: its containers are emptied from the deepest up,
+// where nlohmann's own destruction first moves every element of a tree onto a
+// stack of its own (about 40 % more work for a content file's value).
+void ReleaseJson(nlohmann::json& j);
+
 // Equal and of the same kinds all through: unsigned and signed integers of one
 // value differ here (nlohmann's == takes them for equal), doubles compare bit
 // for bit (0.0 and -0.0 differ). Nesting of any depth.

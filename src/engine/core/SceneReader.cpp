@@ -1,11 +1,16 @@
 #include "engine/core/SceneReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/JsonReader.h"
@@ -60,18 +65,24 @@ void ContentScope::ResolveReferences() { deferred_.ResolveAll(ctx_); }
 
 namespace {
 
+// The files of `d` whose extension is ".json" (not ".json" alone, a hidden
+// name without one), in name order. All share the folder, so their texts sort
+// as the paths would, without taking each apart into its parts.
 std::vector<fs::path> JsonFilesIn(const fs::path& d) {
     std::vector<fs::path> files;
     if (fs::is_directory(d))
-        for (auto& e : fs::directory_iterator(d))
-            if (e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+        for (auto& e : fs::directory_iterator(d)) {
+            const std::string& p = e.path().native();
+            const size_t nameAt = p.rfind('/') + 1;  // 0 when there is no slash
+            if (p.size() - nameAt > 5 && p.ends_with(".json")) files.push_back(e.path());
+        }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     return files;
 }
 
 // "line N: number 1e400" for the first number in a JSON text too large for a
 // double; the text is valid JSON up to there, so strings are simple to skip.
-std::string PlaceOfHugeNumber(const std::string& text) {
+std::string PlaceOfHugeNumber(std::string_view text) {
     size_t line = 1;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -89,7 +100,7 @@ std::string PlaceOfHugeNumber(const std::string& text) {
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             size_t end = text.find_first_not_of("+-.0123456789eE", i);
             if (end == std::string::npos) end = text.size();
-            const std::string number = text.substr(i, end - i);
+            const std::string number(text.substr(i, end - i));
             if (!std::isfinite(std::strtod(number.c_str(), nullptr)))
                 return "line " + std::to_string(line) + ": number " + number + " is out of range";
             i = end - 1;
@@ -107,23 +118,48 @@ const Json* Member(const Json& j, std::string_view key) {
     return it == members.end() ? nullptr : &it->second;
 }
 
-Json ParseFile(const fs::path& f) {
+// A content file's bytes, read whole with plain reads into `into` (grown when
+// the file needs more): a stream's buffer and a zero-filled string cost as
+// much again as the reading for a big file.
+std::string_view ReadWhole(const fs::path& f, SceneReader::FileBuffer& into) {
+    const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ContentError(f.string() + ": cannot be read");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    // One byte more than the size: the read that finds the end needs room.
+    const size_t wanted = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096;
+    if (into.capacity < wanted) {
+        into.bytes.reset();
+        into.bytes.reset(new char[wanted]);
+        into.capacity = wanted;
+    }
+    size_t size = 0;
+    for (;;) {
+        if (size == into.capacity) {
+            // What the size did not tell (a file that grew meanwhile) is read on.
+            std::unique_ptr<char[]> grown(new char[into.capacity * 2]);
+            std::memcpy(grown.get(), into.bytes.get(), size);
+            into.bytes = std::move(grown);
+            into.capacity *= 2;
+        }
+        const ssize_t n = ::read(fd, into.bytes.get() + size, into.capacity - size);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw ContentError(f.string() + ": cannot be read");
+        }
+        size += static_cast<size_t>(n);
+    }
+    return {into.bytes.get(), size};
+}
+
+Json ParseFile(const fs::path& f, SceneReader::FileBuffer& buffer) {
     std::error_code ec;
     if (!fs::is_regular_file(f, ec)) throw ContentError(f.string() + ": is a folder or device, not a content file");
-    std::ifstream in(f, std::ios::binary);
-    if (!in) throw ContentError(f.string() + ": cannot be read");
-    // Read whole: a character at a time costs as much as the parse.
-    std::string text;
-    const auto size = fs::file_size(f, ec);
-    if (!ec) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
-        in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
-    }
-    // What the size did not tell (a file that grew meanwhile) is read on.
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ContentError(f.string() + ": cannot be read");
+    const std::string_view text = ReadWhole(f, buffer);
     try {
         return ReadJson(text);
     } catch (const Json::parse_error& e) {
@@ -142,7 +178,7 @@ void SceneReader::ReadFolder(const fs::path& dir) {
     for (auto& f : JsonFilesIn(dir / "scenes")) {
         SceneDef def;
         def.file = f.string();
-        def.json = ParseFile(f);
+        def.json = ParseFile(f, file_);
         if (!def.json.is_object()) throw ContentError(def.file + ": a scene is an object");
         const Json* name = Member(def.json, "name");
         if (!name || !name->is_string()) throw ContentError(def.file + ": the scene needs a \"name\" text");
@@ -159,8 +195,19 @@ void SceneReader::ReadFolder(const fs::path& dir) {
     }
 }
 
+namespace {
+
+// A file's value, freed by ReleaseJson however its reading ends.
+struct Released {
+    Json value;
+    ~Released() { ReleaseJson(value); }
+};
+
+}  // namespace
+
 void SceneReader::ReadManifest(const fs::path& f) {
-    Json j = ParseFile(f);
+    Released read{ParseFile(f, file_)};
+    const Json& j = read.value;
     if (!j.is_object()) throw ContentError(f.string() + ": a manifest is an object of asset lists");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const auto* kind = world_.kinds_.FindAssetKind(it.key());

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +84,13 @@ public:
     // ... made with everything under it and its references resolved, hooks held.
     Object& BuildRoot(const SceneDef& def, const Json& root, Scene& scene);
 
+    // The bytes of a content file as read whole; one buffer serves every file
+    // of a folder in turn.
+    struct FileBuffer {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+    };
+
 private:
     void ReadManifest(const std::filesystem::path& file);
     void Fill(const SceneDef& def, Scene& scene, ContentScope& scope);
@@ -94,6 +102,9 @@ private:
 
     World& world_;
     const TypeDesc* recentTypes_[4] = {};
+    // A buffer of its own per file would be a large allocation each time, and
+    // each makes the allocator first sort through every small block freed since.
+    FileBuffer file_;
 };
 
 }  // namespace engine

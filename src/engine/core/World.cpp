@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Guarded.h"
+#include "engine/core/JsonReader.h"
 #include "engine/prefs/PreferenceStore.h"
 
 namespace engine {
@@ -49,6 +50,7 @@ World::~World() {
     startQueue_.clear();
     objects_.clear();
     scenes_.clear();
+    for (auto& d : sceneDefs_) ReleaseJson(d.json);
     // The quick finds forget each one as it goes: a going one may still ask for the others.
     for (auto it = sharedOrder_.rbegin(); it != sharedOrder_.rend(); ++it) {
         sharedByKind_.clear();

@@ -335,6 +335,8 @@ TEST(Content, FolderWithBadJsonOrDuplicateScenesIsRejected) {
         }
     }
     write("b.json", R"({"name":"B","buildIndex":1,"objects":[]})");
+    // Only names with the extension ".json" are scenes: none of these is read.
+    for (const char* other : {".json", "c.json.bak", "d.JSON", "e.jsonx", "f.txt"}) write(other, "not JSON");
     World w;
     w.LoadContent(dir);
     EXPECT_EQ(w.SceneDefs().size(), 2u);

@@ -251,4 +251,25 @@ TEST(JsonReader, DeepNestingIsReadOrLeftToNlohmann) {
     }
 }
 
+// Whatever the shape or depth (past the depth it empties itself, the rest goes
+// to nlohmann's own destruction), the value is freed whole and left null; the
+// sanitizer build tells a leak or a double free.
+TEST(JsonReader, ReleaseFreesAnyValueAndLeavesNull) {
+    const std::string cases[] = {
+        "7",
+        R"("a text longer than any short string kept in place")",
+        "[]",
+        "{}",
+        R"({"objects":[{"name":"a","components":[{"type":"T","list":[1,[2,{"x":"y"}],[]]}],"children":[{}]}]})",
+        Nested(300, true),
+        Nested(20000, true),
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        Json value = ReadJson(text);
+        ReleaseJson(value);
+        EXPECT_TRUE(value.is_null());
+    }
+}
+
 }  // namespace
