@@ -4,9 +4,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/KindId.h"
 
 namespace engine {
 
@@ -24,21 +27,21 @@ class AssetStore {
 public:
     template <class T>
     T& Add(std::unique_ptr<T> asset) {
-        auto& bucket = buckets_[std::type_index(typeid(T))];
+        Bucket& bucket = BucketFor(KindIdOf<std::remove_cv_t<T>>());
         // Replacing would free an asset that others may point at.
-        if (bucket.byName.count(asset->name))
-            throw std::invalid_argument("asset \"" + asset->name + "\" is added twice");
+        auto [it, fresh] = bucket.byName.try_emplace(asset->name);
+        if (!fresh) throw std::invalid_argument("asset \"" + asset->name + "\" is added twice");
         T& ref = *asset;
-        bucket.order.push_back(asset.get());
-        bucket.byName[asset->name] = std::move(asset);
+        it->second = std::move(asset);
+        bucket.order.push_back(&ref);
         return ref;
     }
     template <class T>
     const T* Find(std::string_view name) const {
-        auto b = buckets_.find(std::type_index(typeid(T)));
-        if (b == buckets_.end()) return nullptr;
-        auto it = b->second.byName.find(name);
-        return it == b->second.byName.end() ? nullptr : static_cast<const T*>(it->second.get());
+        const Bucket* b = BucketOf(KindIdOf<std::remove_cv_t<T>>());
+        if (!b) return nullptr;
+        auto it = b->byName.find(name);
+        return it == b->byName.end() ? nullptr : static_cast<const T*>(it->second.get());
     }
     template <class T>
     T* FindMutable(std::string_view name) {
@@ -47,9 +50,8 @@ public:
     template <class T>
     std::vector<const T*> All() const {
         std::vector<const T*> out;
-        auto b = buckets_.find(std::type_index(typeid(T)));
-        if (b != buckets_.end())
-            for (auto* a : b->second.order) out.push_back(static_cast<const T*>(a));
+        if (const Bucket* b = BucketOf(KindIdOf<std::remove_cv_t<T>>()))
+            for (auto* a : b->order) out.push_back(static_cast<const T*>(a));
         return out;
     }
 
@@ -58,7 +60,17 @@ private:
         std::map<std::string, std::unique_ptr<Asset>, std::less<>> byName;
         std::vector<Asset*> order;
     };
-    std::unordered_map<std::type_index, Bucket> buckets_;
+    // Indexed by the kind's small number: field reads look assets up all
+    // through scene building, and a number beats hashing the type's name.
+    const Bucket* BucketOf(KindId kind) const {
+        return kind < byKind_.size() ? byKind_[kind].get() : nullptr;
+    }
+    Bucket& BucketFor(KindId kind) {
+        if (kind >= byKind_.size()) byKind_.resize(kind + 1);
+        if (!byKind_[kind]) byKind_[kind] = std::make_unique<Bucket>();
+        return *byKind_[kind];
+    }
+    std::vector<std::unique_ptr<Bucket>> byKind_;
 };
 
 }  // namespace engine

@@ -199,10 +199,20 @@ void World::OnActivated(Object& o) {
         if (!c.destroyed_) QueueStart(c);
     }
     // A snapshot: a child's hook may destroy or move a child, and the
-    // siblings after it must still wake.
-    const std::vector<Object*> children = o.children_;
-    for (Object* ch : children)
+    // siblings after it must still wake. The runs share one list, each
+    // child's own above its parent's, so a scene wakes without allocating.
+    const size_t from = waking_.size();
+    waking_.insert(waking_.end(), o.children_.begin(), o.children_.end());
+    const size_t to = waking_.size();
+    struct Drop {
+        std::vector<Object*>& list;
+        size_t size;
+        ~Drop() { list.resize(size); }
+    } drop{waking_, from};
+    for (size_t k = from; k < to; ++k) {
+        Object* ch = waking_[k];
         if (!ch->destroyed_ && ch->parent_ == &o && ch->liveInTree_) OnActivated(*ch);
+    }
 }
 
 void World::OnDeactivated(Object& o) {

@@ -274,6 +274,8 @@ private:
     TransformChanges transformChanges_;
     std::vector<uint32_t> freeTransformGroups_;
     std::vector<Component*> frameList_, lateList_, startQueue_, startWaiting_;
+    // Children to wake, one run per object being woken (OnActivated).
+    std::vector<Object*> waking_;
     bool frameListDirty_ = false;
     // The queue holds only components that wait for an enable or an
     // activation, as of this count of switches: until it moves, or one is

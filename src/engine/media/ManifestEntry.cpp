@@ -7,6 +7,8 @@ namespace engine {
 ManifestEntry::ManifestEntry(const Json& j, FieldContext& ctx, std::string where)
     : j_(j), ctx_(ctx), where_(std::move(where)) {
     if (!j_.is_object()) FailHere("expected a record, got " + JsonKind(j_));
+    // Most keys of a record get read: one allocation rather than one per doubling.
+    used_.reserve(j_.size());
 }
 
 std::string ManifestEntry::Path(const char* key) const {

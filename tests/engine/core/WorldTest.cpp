@@ -365,6 +365,39 @@ TEST(World, HooksThatDestroyOrMoveObjectsLeaveNoSiblingBehind) {
     EXPECT_NE(std::find(slept.begin(), slept.end(), "last.disable"), slept.end());
 }
 
+TEST(World, AWakeInsideAWakeLeavesEveryTreeWhole) {
+    // Switches another tree on from its own creation, in the middle of its
+    // parent's children being woken.
+    struct Switcher : Recorder {
+        static void Describe(TypeBuilder<Switcher>&) {}
+        void OnCreate() override {
+            Recorder::OnCreate();
+            GetWorld().FindObject("other")->SetLive(true);
+        }
+    };
+    World w;
+    RegisterTypes(w);
+    w.Types().Register<Switcher>("Switcher");
+    w.AddSceneDef(Def("S", 0, R"([
+        {"name":"other","active":false,"components":[],"children":[
+            {"name":"o1","components":[{"type":"Recorder"}],"children":[
+                {"name":"o11","components":[{"type":"Recorder"}]}]},
+            {"name":"o2","components":[{"type":"Recorder"}]}]},
+        {"name":"root","components":[],"children":[
+            {"name":"a","components":[{"type":"Recorder"}],"children":[
+                {"name":"a1","components":[{"type":"Switcher"}]},
+                {"name":"a2","components":[{"type":"Recorder"}]}]},
+            {"name":"b","components":[{"type":"Recorder"}]}]}])"));
+    w.LoadScene("S");
+    w.Step();
+    Journal woke = Take(w);
+    woke.erase(std::remove_if(woke.begin(), woke.end(),
+                              [](const std::string& s) { return s.find(".create") == std::string::npos; }),
+               woke.end());
+    EXPECT_EQ(woke, (Journal{"a.create", "a1.create", "o1.create", "o11.create", "o2.create", "a2.create",
+                             "b.create"}));
+}
+
 TEST(World, NothingIsAddedToAnObjectOnItsWayOut) {
     // Adds to its own object, and makes a child under it, while it goes.
     struct Clinger : Component {
