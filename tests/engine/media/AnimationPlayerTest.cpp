@@ -453,10 +453,12 @@ TEST_F(AnimationPlayerTest, FramesAndCurvesFollowThePartsThatReplaceTheOldOnes) 
         SCOPED_TRACE(c.what);
         Object* old = picture;
         picture = c.make(w, ant, *old);
-        if (!old->IsDestroyed()) old->Find<SpriteRenderer>()->color.a = 1;
+        // A destroyed object is gone after the next step: only a kept one is looked at.
+        const bool kept = !old->IsDestroyed();
+        if (kept) old->Find<SpriteRenderer>()->color.a = 1;
         Steps(w, 1);
         EXPECT_EQ(picture->Find<SpriteRenderer>()->color.a, 0.5f);
-        if (!old->IsDestroyed()) {
+        if (kept) {
             EXPECT_EQ(old->Find<SpriteRenderer>()->color.a, 1.f);
         }
     }
