@@ -9,8 +9,16 @@ using engine::FieldContext;
 using engine::Json;
 
 void GlobalVariables::Define(GlobalVariableDef def) {
-    values_[def.id] = def.initial;
+    Store(def.id, def.initial);
     defs_[def.id] = std::move(def);
+}
+
+void GlobalVariables::Store(int id, bool value) {
+    values_[id] = value;
+    if (id < 0 || id >= kFlatIds) return;
+    const auto at = static_cast<size_t>(id);
+    if (at >= flat_.size()) flat_.resize(at + 1, -1);
+    flat_[at] = value ? 1 : 0;
 }
 
 const GlobalVariableDef* GlobalVariables::Find(int id) const {
@@ -30,6 +38,8 @@ void GlobalVariables::WarnUndefined(int id) const {
 }
 
 bool GlobalVariables::Get(int id) const {
+    if (id >= 0 && static_cast<size_t>(id) < flat_.size() && flat_[static_cast<size_t>(id)] >= 0)
+        return flat_[static_cast<size_t>(id)] != 0;
     auto it = values_.find(id);
     if (it != values_.end()) return it->second;
     WarnUndefined(id);
@@ -38,7 +48,7 @@ bool GlobalVariables::Get(int id) const {
 
 void GlobalVariables::Set(int id, bool value) {
     WarnUndefined(id);
-    values_[id] = value;
+    Store(id, value);
 }
 
 bool GlobalVariables::Initial(int id) const {
@@ -50,13 +60,14 @@ bool GlobalVariables::Initial(int id) const {
 
 void GlobalVariables::ResetToInitial() {
     values_.clear();
-    for (auto& [id, d] : defs_) values_[id] = d.initial;
+    flat_.assign(flat_.size(), -1);
+    for (auto& [id, d] : defs_) Store(id, d.initial);
 }
 
 void GlobalVariables::ReplaceValues(std::map<int, bool> values) {
     // Definitions the save does not mention (added since) start at their initial value.
     ResetToInitial();
-    for (auto& [id, v] : values) values_[id] = v;
+    for (auto& [id, v] : values) Store(id, v);
 }
 
 void ReadGlobalVariableAsset(engine::World& world, const Json& entry, FieldContext& ctx) {

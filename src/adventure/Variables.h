@@ -46,9 +46,14 @@ public:
 
 private:
     void WarnUndefined(int id) const;
+    void Store(int id, bool value);
     engine::World& world_;
     std::map<int, GlobalVariableDef> defs_;
     std::map<int, bool> values_;
+    // values_ again for the small ids content uses, read by id every frame
+    // without a search: -1 where values_ has no entry.
+    static constexpr int kFlatIds = 4096;
+    std::vector<signed char> flat_;
     mutable std::set<int> warned_;
 };
 

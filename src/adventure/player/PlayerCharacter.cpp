@@ -138,7 +138,14 @@ engine::Object& PlayerCharacter::SpriteObject() const {
 
 engine::AudioSource* PlayerCharacter::SoundSource() const {
     engine::Object* o = soundObject.Get();
-    return o ? o->Find<engine::AudioSource>() : nullptr;
+    const uint64_t version = GetWorld().Lists().Version();
+    // A tree on its way out loses its parts one by one before the version moves.
+    if (o != sourceOn_ || sourceAt_ != version || (source_ && source_->IsDestroyed())) {
+        source_ = o ? o->Find<engine::AudioSource>() : nullptr;
+        sourceOn_ = o;
+        sourceAt_ = version;
+    }
+    return source_;
 }
 
 void PlayerCharacter::ResetToDefaultPlayer() {

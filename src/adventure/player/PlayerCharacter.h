@@ -116,6 +116,11 @@ public:
     Facing facing = Facing::Left;
 
 private:
+    // The footstep source, found again when the object asked about is
+    // another or the hierarchy has changed since (the world's version).
+    mutable engine::AudioSource* source_ = nullptr;
+    mutable const engine::Object* sourceOn_ = nullptr;
+    mutable uint64_t sourceAt_ = ~uint64_t{0};
     enum class Gait { Standing, Walking, Running };
     struct Defaults {
         float walkSpeedScale = 1, runSpeedScale = 1;

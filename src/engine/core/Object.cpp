@@ -61,6 +61,12 @@ void Object::SetParent(Object* parent) {
     }
 }
 
+void Object::SetName(std::string n) {
+    name_ = std::move(n);
+    // What was found by path is kept until the hierarchy changes: so does a rename.
+    if (world_) world_->Lists().HierarchyChanged();
+}
+
 Object* Object::FindChild(std::string_view path) const {
     const Object* cur = this;
     while (!path.empty()) {

@@ -99,7 +99,7 @@ private:
 class Object : public Tracked {
 public:
     const std::string& Name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    void SetName(std::string n);
 
     bool LiveSelf() const { return liveSelf_; }
     bool LiveInTree() const { return liveInTree_; }

@@ -403,7 +403,7 @@ void AnimationPlayer::ShowFrame() {
     for (int i = LayerCount() - 1; i >= 0; --i) {
         const Ctl::State& s = controller_->layers[i].states[layers_[i].state];
         if (s.frames.empty()) continue;
-        if (auto* r = GetObject().Find<SpriteRenderer>()) {
+        if (auto* r = Renderer()) {
             int f = s.FrameAt(layers_[i].time);
             if (s.sprites.size() != s.frames.size()) s.sprites.resize(s.frames.size(), nullptr);
             if (!s.sprites[f]) s.sprites[f] = GetWorld().Assets().Find<Sprite>(s.frames[f]);
@@ -418,8 +418,36 @@ void AnimationPlayer::ShowFrame() {
     }
 }
 
+SpriteRenderer* AnimationPlayer::Renderer() {
+    const uint64_t version = GetWorld().Lists().Version();
+    // A tree on its way out loses its parts one by one before the version moves.
+    if (rendererAt_ != version || (renderer_ && renderer_->IsDestroyed())) {
+        renderer_ = GetObject().Find<SpriteRenderer>();
+        rendererAt_ = version;
+    }
+    return renderer_;
+}
+
+Object* AnimationPlayer::CurveTarget(const Ctl::Curve& c) {
+    if (c.path.empty()) return &GetObject();
+    const uint64_t version = GetWorld().Lists().Version();
+    if (curveTargetsAt_ != version || curveTargetsFor_ != controller_) {
+        curveTargets_.clear();
+        curveTargetsAt_ = version;
+        curveTargetsFor_ = controller_;
+    }
+    for (auto& [curve, target] : curveTargets_)
+        if (curve == &c) {
+            if (target && target->IsDestroyed()) target = GetObject().FindChild(c.path);
+            return target;
+        }
+    Object* target = GetObject().FindChild(c.path);
+    curveTargets_.emplace_back(&c, target);
+    return target;
+}
+
 void AnimationPlayer::ApplyCurve(const Ctl::Curve& c, double t) {
-    Object* target = c.path.empty() ? &GetObject() : GetObject().FindChild(c.path);
+    Object* target = CurveTarget(c);
     if (!target) {
         if (!warnedCurve_) {
             warnedCurve_ = true;

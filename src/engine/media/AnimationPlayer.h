@@ -102,6 +102,8 @@ private:
     const Ctl::State* Current(int layer) const;
     void ShowFrame();  // the current frames and curves
     void ApplyCurve(const Ctl::Curve& c, double t);
+    SpriteRenderer* Renderer();
+    Object* CurveTarget(const Ctl::Curve& c);
 
     const AnimationController* controller_ = nullptr;
     // Filled lazily: the controller field is read from content straight into
@@ -120,6 +122,13 @@ private:
     mutable bool warnedMissing_ = false;
     bool warnedCurve_ = false;
     mutable uint64_t generation_ = 0;  // bumped by every outside change of state
+    // What the frames and curves are put on, found again once the hierarchy
+    // has changed since (the world's version), or the controller is another.
+    SpriteRenderer* renderer_ = nullptr;
+    uint64_t rendererAt_ = ~uint64_t{0};
+    std::vector<std::pair<const Ctl::Curve*, Object*>> curveTargets_;
+    uint64_t curveTargetsAt_ = ~uint64_t{0};
+    const AnimationController* curveTargetsFor_ = nullptr;
 };
 
 }  // namespace engine

@@ -313,6 +313,29 @@ TEST(PlayerCharacter, FootstepsLoopWhileItCoversGroundAndFollowTheWalkSound) {
     EXPECT_EQ(a.w.GetLog().Lines().size(), logs);
 }
 
+// The footstep source is kept from frame to frame: another sound object, or
+// the source itself replaced, must be heard from the next frame on.
+TEST(PlayerCharacter, FootstepsMoveToTheSourceThatNowCarriesThem) {
+    Ant a;
+    a.pc->MoveTo({9, 9, 0}, false);
+    a.w.Step();
+    ASSERT_TRUE(a.steps->IsPlaying());
+
+    engine::Object& other = a.w.CreateObject("OtherSound", a.root);
+    auto& moved = other.Attach<engine::AudioSource>();
+    a.pc->soundObject = &other;
+    a.steps->Stop();
+    a.w.Step();
+    EXPECT_TRUE(moved.IsPlaying());
+    EXPECT_FALSE(a.steps->IsPlaying());
+
+    a.w.Destroy(moved);
+    auto& fresh = other.Attach<engine::AudioSource>();
+    a.w.Step();
+    EXPECT_TRUE(fresh.IsPlaying());
+    EXPECT_EQ(fresh.GetClip(), a.stepClip);
+}
+
 TEST(PlayerCharacter, ResetToDefaultPlayerBringsBackWhatTheSceneMade) {
     Ant a;
     a.pc->MoveTo({9, 9, 0}, true);

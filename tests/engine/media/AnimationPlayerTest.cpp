@@ -416,4 +416,58 @@ TEST_F(AnimationPlayerTest, CurvesDriveTheObjectAndItsChildren) {
     EXPECT_TRUE(Logged(w, "AnimationPlayer on Ant: no child \"Nobody\" to animate"));
 }
 
+// What the animator draws on and animates is kept between frames: a part
+// taken away, a new one in its place or a renamed child must be picked up.
+TEST_F(AnimationPlayerTest, FramesAndCurvesFollowThePartsThatReplaceTheOldOnes) {
+    Object* picture = &w.CreateObject("Picture", &ant);
+    picture->Attach<SpriteRenderer>();
+    anim->SetController(&AddController(w, R"({"name": "Fade", "states": [{"name": "Fade",
+        "frames": ["Idle_0", "Idle_1"], "frameRate": 10, "loop": true,
+        "curves": [{"path": "Picture", "property": "alpha", "keys": [{"time": 0, "value": 0.5}]}]}]})"));
+    Steps(w, 2);
+    EXPECT_EQ(picture->Find<SpriteRenderer>()->color.a, 0.5f);
+
+    struct Change {
+        const char* what;
+        std::function<Object*(World&, Object& ant, Object& old)> make;  // the new picture
+    };
+    const Change changes[] = {
+        {"the child destroyed, another of its name made",
+         [](World& w, Object& ant, Object& old) {
+             w.Destroy(old);
+             Object& o = w.CreateObject("Picture", &ant);
+             o.Attach<SpriteRenderer>();
+             return &o;
+         }},
+        {"the child renamed away, another renamed to its name",
+         [](World& w, Object& ant, Object& old) {
+             Object& o = w.CreateObject("Spare", &ant);
+             o.Attach<SpriteRenderer>();
+             Steps(w, 1);
+             old.SetName("Retired");
+             o.SetName("Picture");
+             return &o;
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        Object* old = picture;
+        picture = c.make(w, ant, *old);
+        // A destroyed object is gone after the next step: only a kept one is looked at.
+        const bool kept = !old->IsDestroyed();
+        if (kept) old->Find<SpriteRenderer>()->color.a = 1;
+        Steps(w, 1);
+        EXPECT_EQ(picture->Find<SpriteRenderer>()->color.a, 0.5f);
+        if (kept) {
+            EXPECT_EQ(old->Find<SpriteRenderer>()->color.a, 1.f);
+        }
+    }
+
+    // The ant's own renderer swapped for a new one: the frame goes on the new one.
+    w.Destroy(*ant.Find<SpriteRenderer>());
+    auto& fresh = ant.Attach<SpriteRenderer>();
+    Steps(w, 1);
+    EXPECT_FALSE(fresh.SpriteName().empty());
+}
+
 }  // namespace
