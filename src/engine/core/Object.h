@@ -70,7 +70,7 @@ private:
         if (SameBits(field, v)) return;
         field = v;
         if (changes_) {
-            ++changes_->any;
+            movedAt_ = ++changes_->any;
             if (laidOut_) {
                 ++changes_->laidOut;
                 changes_->groups[group_].Tell(member_);
@@ -91,6 +91,7 @@ private:
     Vec3 rotation_;
     Vec3 scale_{1, 1, 1};
     TransformChanges* changes_ = nullptr;  // the world's
+    uint64_t movedAt_ = 0;                 // the world's `any` count at its last change
     uint32_t group_ = 0;
     uint32_t member_ = 0;                  // its number in the group
     bool laidOut_ = false;                 // a layout rectangle places it

@@ -296,10 +296,18 @@ Rect LayoutRect::GetScreenRect() {
     const uint64_t key = ScreenKey(w);
     ScreenMemo& m = screenMemo_;
     // The hierarchy first: the canvas kept is only there to ask while it stands.
-    if (m.known && m.version == version && m.layout == LayoutCounts().count &&
-        m.moves == (m.laidOutOnly ? moves.laidOut : moves.any) && m.screenKey == key &&
-        (!m.canvas || SameBits(m.canvas->GetScaleFactor(), m.factor)))
-        return m.rect;
+    if (m.known && m.version == version && m.screenKey == key &&
+        (!m.canvas || SameBits(m.canvas->GetScaleFactor(), m.factor))) {
+        const uint64_t layout = LayoutCounts().count;
+        if (m.layout == layout && m.moves == (m.laidOutOnly ? moves.laidOut : moves.any)) return m.rect;
+        if (m.laidOutOnly && ChainUnchanged(version, key)) {
+            // As good as worked out now: the next reading needs no walk.
+            m.layout = layout;
+            m.moves = moves.laidOut;
+            m.anyMoves = moves.any;
+            return m.rect;
+        }
+    }
     Rect r = GetRect();
     Vec2 c[2] = {{r.x, r.y}, {r.x + r.width, r.y + r.height}};
     const Mapped read = MapUp({&GetObject(), nullptr, this}, c, 2);
@@ -312,10 +320,26 @@ Rect LayoutRect::GetScreenRect() {
     m.version = w.Lists().Version();
     m.layout = LayoutCounts().count;
     m.moves = read.laidOutOnly ? moves.laidOut : moves.any;
+    m.anyMoves = moves.any;
     m.screenKey = ScreenKey(w);
     m.canvas = read.canvas;
     m.factor = read.canvas ? read.canvas->GetScaleFactor() : 0;
     return m.rect;
+}
+
+// The way MapUp goes, by the links alone: every rectangle on it placed and
+// untouched since the kept reading, every transform unmoved.
+bool LayoutRect::ChainUnchanged(uint64_t version, uint64_t screenKey) const {
+    const ScreenMemo& m = screenMemo_;
+    for (const LayoutRect* r = this;;) {
+        if (r->linksAt_ != version || r->changedAt_ > m.layout || r->GetObject().transform.movedAt_ > m.anyMoves)
+            return false;
+        if (r->ownCanvas_) return r->ownCanvas_ == m.canvas;
+        if (!r->SettledFor(screenKey)) return false;
+        if (r->parentCanvas_) return r->parentCanvas_ == m.canvas;
+        r = r->parentRt_;
+        if (!r) return false;
+    }
 }
 
 Vec2 LayoutRect::LocalToScreen(const Object& o, Vec2 p) {

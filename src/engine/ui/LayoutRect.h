@@ -123,7 +123,7 @@ private:
         return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.width, b.width) && SameBits(a.height, b.height);
     }
     void Changed() {
-        ++LayoutCounts().count;
+        changedAt_ = ++LayoutCounts().count;
         GetObject().transform.TellGroup();
     }
     LayoutChanges& LayoutCounts() {
@@ -209,12 +209,19 @@ private:
         uint64_t version = 0;
         uint64_t layout = 0;
         uint64_t moves = 0;
+        uint64_t anyMoves = 0;  // every transform change, for the look along the chain
         uint64_t screenKey = 0;
         const Canvas* canvas = nullptr;
         float factor = 0;
         Rect rect;
     };
+    // A placing elsewhere moves the world's counts but not this rectangle:
+    // whether no rectangle and no transform on its way up to the canvas it
+    // ended at changed since the kept one was worked out.
+    bool ChainUnchanged(uint64_t version, uint64_t screenKey) const;
+
     ScreenMemo screenMemo_;
+    uint64_t changedAt_ = 0;  // the world's layout count at its last placing or marking
     LayoutChanges* layoutCounts_ = nullptr;  // the world's, found once
     // What SyncChildren goes through, as of hierarchy version `belowAt_`:
     // made by a setter's first sync after a change of the hierarchy.

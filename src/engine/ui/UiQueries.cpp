@@ -21,12 +21,18 @@ struct Hit {
     size_t index;
 };
 
+// A graphic a query asked, and its answer.
+struct Tested {
+    const Visual* graphic;
+    bool hit;
+};
+
 // Every element hit at `pos`, in hierarchy order, from the live list of
 // graphics on active objects; `take` returns false to stop early. Clears
 // `laidOutOnly` when an answer may move with transforms the laid-out count
-// does not see.
+// does not see. With `tested`, every graphic asked is listed there in turn.
 template <class F>
-void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, F&& take) {
+void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, std::vector<Tested>* tested, F&& take) {
     const auto graphics = world.ActiveComponents<Visual>();
     const Object* last = nullptr;  // an object is hit once, by its first graphic that takes it
     for (size_t i = 0; i < graphics.size(); ++i) {
@@ -36,7 +42,9 @@ void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, F&& take) {
         Object* o = &g->GetObject();
         if (o == last) continue;
         // A graphic that takes the hit is inside a canvas, so it has a sorting one.
-        if (!g->HitTest(pos, laidOutOnly)) continue;
+        const bool hit = g->HitTest(pos, laidOutOnly);
+        if (tested) tested->push_back({g, hit});
+        if (!hit) continue;
         last = o;
         if (!take(Hit{o, g->SortingCanvas()->GetDrawOrder(), i})) return;
     }
@@ -48,10 +56,31 @@ void ForEachHit(World& world, Vec2 pos, bool& laidOutOnly, F&& take) {
 // and scale rules (all counted as switches), every placing of a rectangle,
 // the transforms (only the laid-out ones when those are all the answer read),
 // and the screen.
+//
+// A placing or a move elsewhere changes those counts without moving anything
+// the answer read: while the same graphics are there to ask (the hierarchy,
+// the switches and the screen as they were), the answer stands when each one
+// asked gives the hit or miss it gave then, the later ones being asked in
+// the same order as a new query would.
 class HitMemo {
 public:
     bool Holds(World& w, Vec2 pos) {
-        return known_ && SameBits(pos, pos_) && stamp_ == StampOf(w, laidOutOnly_);
+        if (!known_ || !SameBits(pos, pos_)) return false;
+        const Stamp now = StampOf(w, laidOutOnly_);
+        if (now == stamp_) return true;
+        if (now.version != stamp_.version || now.switches != stamp_.switches || now.screenKey != stamp_.screenKey)
+            return false;
+        bool laidOutOnly = true;
+        for (const Tested& t : tested_)
+            if (t.graphic->HitTest(pos, laidOutOnly) != t.hit) return false;
+        laidOutOnly_ = laidOutOnly;
+        stamp_ = StampOf(w, laidOutOnly);
+        return true;
+    }
+    // Where a query lists what it asks.
+    std::vector<Tested>& Tests() {
+        tested_.clear();
+        return tested_;
     }
     // Called after a query worked out its answer: the state as it is now,
     // after any placing the query did.
@@ -84,6 +113,7 @@ private:
     Vec2 pos_;
     Stamp stamp_;
     Object* top_ = nullptr;
+    std::vector<Tested> tested_;  // by the query that worked out `top_`
     LayoutChanges* layout_ = nullptr;  // the world's, there as long as it is
 };
 
@@ -92,7 +122,7 @@ private:
 std::vector<Object*> ElementsAt(World& world, Vec2 screenPos) {
     std::vector<Hit> hits;
     bool laidOutOnly = true;
-    ForEachHit(world, screenPos, laidOutOnly, [&](const Hit& h) {
+    ForEachHit(world, screenPos, laidOutOnly, nullptr, [&](const Hit& h) {
         hits.push_back(h);
         return true;
     });
@@ -116,7 +146,7 @@ Object* TopElementAt(World& world, Vec2 screenPos) {
     int topOrder = 0;
     bool laidOutOnly = true;
     // Later in hierarchy order wins a tie: hits come in that order.
-    ForEachHit(world, screenPos, laidOutOnly, [&](const Hit& h) {
+    ForEachHit(world, screenPos, laidOutOnly, &memo.Tests(), [&](const Hit& h) {
         if (!top || h.order >= topOrder) {
             top = h.object;
             topOrder = h.order;

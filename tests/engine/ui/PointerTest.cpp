@@ -248,6 +248,101 @@ TEST(PointerHitAnswers, FollowEveryChangeBetweenTwoQueries) {
         }
 }
 
+// Two canvases, one question asked twice in a frame with a placing or a
+// switch between: a change away from the point keeps the answer, one that
+// reaches the point changes it, and every kept screen rectangle is where a
+// fresh mapping puts it.
+struct PlacingCase {
+    const char* name;
+    // Named objects: probe (100..300, in the lower canvas), sib (200..220, after
+    // probe), tr (the top right 50x50 of holder, 150..350 over 150..350), far
+    // (1000..1200); up (the upper canvas, sorted above) and other (60..140 in it).
+    std::function<void(uitest::UiScene&)> prepare;
+    std::function<void(uitest::UiScene&)> change;
+    Vec2 at;
+    const char* before;
+    const char* after;
+};
+
+TEST(PointerHitAnswers, KeptThroughPlacingsThatMissThePoint) {
+    using S = uitest::UiScene;
+    auto obj = [](S& f, const char* name) { return f.w.FindObject(name); };
+    auto rect = [&](S& f, const char* name) { return obj(f, name)->Find<LayoutRect>(); };
+    auto nothing = [](S&) {};
+    const Vec2 p{250, 250};  // in probe only
+    const Vec2 r{325, 325};  // in tr only
+    const PlacingCase cases[] = {
+        {"a rectangle of its canvas placed elsewhere", nothing,
+         [&](S& f) { rect(f, "far")->SetAnchorOffset({1300, 600}); }, p, "probe", "probe"},
+        {"a rectangle of its canvas resized away from it", nothing,
+         [&](S& f) { rect(f, "far")->SetSize({50, 400}); }, p, "probe", "probe"},
+        {"a rectangle of its canvas placed over it", nothing,
+         [&](S& f) { rect(f, "far")->SetAnchorOffset({150, 150}); }, p, "probe", "far"},
+        {"a sibling resized over it", nothing, [&](S& f) { rect(f, "sib")->SetSize({100, 100}); }, p, "probe",
+         "sib"},
+        {"a rectangle placed in another canvas", nothing,
+         [&](S& f) { rect(f, "other")->SetAnchorOffset({500, 500}); }, p, "probe", "probe"},
+        {"a rectangle of another canvas placed over it", nothing,
+         [&](S& f) { rect(f, "other")->SetAnchorOffset({200, 200}); }, p, "probe", "other"},
+        {"a rectangle of another canvas placed off it", [&](S& f) { rect(f, "other")->SetAnchorOffset({200, 200}); },
+         [&](S& f) { rect(f, "other")->SetAnchorOffset({60, 60}); }, p, "other", "probe"},
+        {"another canvas's factor grows one over it", nothing,
+         [&](S& f) { obj(f, "up")->Find<Canvas>()->SetDesignSize({960, 540}); }, p, "probe", "other"},
+        {"another canvas sorted below", [&](S& f) { rect(f, "other")->SetAnchorOffset({200, 200}); },
+         [&](S& f) { obj(f, "up")->Find<Canvas>()->SetDrawOrder(-1); }, p, "other", "probe"},
+        {"an element of another canvas switched off", [&](S& f) { rect(f, "other")->SetAnchorOffset({200, 200}); },
+         [&](S& f) { obj(f, "other")->Find<Image>()->SetEnabled(false); }, p, "other", "probe"},
+        {"its parent resized under it", nothing, [&](S& f) { rect(f, "holder")->SetSize({100, 100}); }, r, "tr",
+         ""},
+        {"its parent rectangle moved by code", nothing,
+         [&](S& f) { obj(f, "holder")->transform.SetPosition({0, 0, 0}); }, r, "tr", ""},
+        {"the screen made smaller", nothing,
+         [](S& f) {
+             f.w.GetScreen().width = 960;
+             f.w.GetScreen().height = 540;
+         },
+         p, "probe", ""},
+    };
+    auto name = [](Object* o) { return o ? o->Name() : std::string(); };
+    for (bool frameFirst : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (frameFirst ? ", after a frame" : ""));
+            S f;
+            f.ImageBox("probe", nullptr, {100, 100}, {200, 200});
+            f.ImageBox("sib", nullptr, {200, 200}, {20, 20});
+            Object& holder = f.BoxObject("holder", nullptr, {150, 150}, {200, 200});
+            LayoutRect& tr = *f.ImageBox("tr", &holder, {0, 0}, {50, 50}).GetObject().Find<LayoutRect>();
+            tr.SetAnchorMin({1, 1});
+            tr.SetAnchorMax({1, 1});
+            tr.SetPivot({1, 1});
+            f.ImageBox("far", nullptr, {1000, 100}, {200, 200});
+            Object& up = f.w.CreateObject("up");
+            up.Attach<Canvas>().SetDrawOrder(1);
+            f.ImageBox("other", &up, {60, 60}, {80, 80});
+            c.prepare(f);
+            if (frameFirst) f.w.Step();
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_EQ(name(TopElementAt(f.w, c.at)), c.before);
+                EXPECT_EQ(IsPointerOverUI(f.w, c.at), *c.before != 0);
+            }
+            c.change(f);
+            EXPECT_EQ(IsPointerOverUI(f.w, c.at), *c.after != 0);
+            EXPECT_EQ(name(TopElementAt(f.w, c.at)), c.after);
+            const auto all = ElementsAt(f.w, c.at);
+            EXPECT_EQ(name(all.empty() ? nullptr : all.front()), c.after) << "the uncached walk agrees";
+            for (const char* n : {"probe", "sib", "tr", "far", "other"}) {
+                LayoutRect& rt = *rect(f, n);
+                const Rect kept = rt.GetScreenRect();
+                const Rect own = rt.GetRect();
+                Vec2 corners[2] = {{own.x, own.y}, {own.x + own.width, own.y + own.height}};
+                LayoutRect::MapToScreen(rt.GetObject(), corners, 2);
+                SCOPED_TRACE(n);
+                uitest::ExpectRect(kept, {corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                                          corners[1].y - corners[0].y});
+            }
+        }
+}
+
 // The pointer held still over an element while it moves away, frame after
 // frame: the hover follows it.
 TEST_F(PointerHitTest, AStillPointerSeesWhatMovesUnderIt) {
